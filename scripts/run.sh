@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Starts a program in the build's run folder. Without a display it runs it on a private virtual
+# display instead, walks it through a short scripted tour, saves screenshots and ends it.
+set -euo pipefail
+build=${1:-build}
+program=${2:-mazerun}
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin="$root/$build/bin/$program"
+rundir="$root/$build/run"
+shots="$root/$build/shots"
+[ -x "$bin" ] || { echo "run: $bin is not built" >&2; exit 1; }
+
+if [ -n "${DISPLAY:-}" ]; then
+    cd "$rundir"
+    exec "$bin"
+fi
+
+mkdir -p "$shots"
+log=$(mktemp)
+fdfile=$(mktemp)
+cleanup() {
+    [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
+    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    rm -f "$fdfile" "$log"
+}
+trap cleanup EXIT
+
+exec 3>"$fdfile"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX >/dev/null 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
+[ -s "$fdfile" ] || { echo "run: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$fdfile")"
+echo "run: no display; using virtual display $DISPLAY"
+
+(cd "$rundir" && exec "$bin") >"$log" 2>&1 &
+game=$!
+win=""
+for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$win" ]; then
+    echo "run: $program did not open its window; its output:" >&2
+    cat "$log" >&2
+    exit 1
+fi
+
+n=0
+shot() {
+    n=$((n + 1))
+    local out="$shots/$program-$n-$1.png"
+    xwd -silent -id "$win" -out "$out.xwd" && convert "xwd:$out.xwd" "$out" && rm -f "$out.xwd"
+    echo "run: screenshot $out"
+}
+hold() { xdotool keydown --window "$win" "$1"; sleep "$2"; xdotool keyup --window "$win" "$1"; }
+
+sleep 1
+shot start
+hold Up 1.5
+shot walked
+hold Left 0.9
+shot turned
+hold Up 3
+shot bumped
+xdotool key --window "$win" F2
+sleep 0.5
+shot first-person
+xdotool key --window "$win" F2
+xdotool key --window "$win" Escape
+wait "$game" || true
+game=""
+echo "run: $program ended; console output is below (first lines)"
+head -n 20 "$log"

@@ -1,0 +1,52 @@
+// Vector, quaternion and 3x4 matrix math for the studio model.
+//
+// Plain value types with the exact memory layouts the model code shares (Vec3: x y z; Quat: x y z w,
+// scalar last; Mat3x4: three rows of four floats, rotation in columns 0-2, translation in column 3),
+// and the nine small operations the pose, lighting and drawing code is built from. No state, no
+// allocation, no failure paths. Outputs go through a caller-provided argument distinct from inputs.
+#pragma once
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+};
+
+// M[r][c]; element at position 4r + c.
+struct Mat3x4 {
+    float m[3][4] = {};
+};
+
+static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16 && sizeof(Mat3x4) == 48);
+
+// True when no component differs by more than 0.001 (a difference of exactly 0.001 counts as equal).
+bool vec3NearlyEqual(const Vec3& a, const Vec3& b);
+
+// Right-handed cross product a x b.
+void crossProduct(const Vec3& a, const Vec3& b, Vec3& out);
+
+// Scales v to unit length and returns its length before; a zero vector stays zero and gives 0.
+float normalizeVec3(Vec3& v);
+
+// out = A * B (B applied first). out must not alias A or B.
+void concatTransforms(const Mat3x4& a, const Mat3x4& b, Mat3x4& out);
+
+// out = transpose(R) * v, R the 3x3 part of m; the translation is ignored.
+void rotateByInverse(const Vec3& v, const Mat3x4& m, Vec3& out);
+
+// out = R * v + t.
+void transformPoint(const Vec3& v, const Mat3x4& m, Vec3& out);
+
+// Euler angles in radians (x applied first, then y, then z: Rz * Ry * Rx) to a unit quaternion.
+void anglesToQuat(const Vec3& angles, Quat& out);
+
+// Writes the rotation of q into columns 0-2 of m; column 3 is left as it was.
+void quatToMatrix(const Quat& q, Mat3x4& m);
+
+// Spherical interpolation from p (t = 0) to q (t = 1). When -q is closer to p than q is, q is negated
+// in place first, so the caller's quaternion may change. The result is not renormalised.
+void quatSlerp(const Quat& p, Quat& q, float t, Quat& out);
+
+inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
