@@ -1,0 +1,1 @@
+quorvel_test(render_world SOURCES maze_render_test.cpp LIBS walker LABELS render)
