@@ -1,0 +1,56 @@
+// One loaded studio model and the state that decides its pose: sequence, frame, controllers,
+// blenders, mouth and the time of the last draw.
+//
+// initModelInstance loads the model's files (ending the program with status 1 when a file is
+// missing or the model is invalid) and selects sequence 0. The game then only selects sequences;
+// renderModelInstance (model_render.h) advances and draws it every frame.
+#pragma once
+
+#include "studio/math.h"
+#include "studio/records.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct ModelInstance {
+    Vec3 placeOrigin;            // applied by drawModel before the model is drawn
+    float placeAngles[3] = {};   // degrees: [1] about z, then [0] about y, then [2] about x
+    std::int32_t sequenceIndex = 0;
+    float frame = 0;             // playback position within the sequence, in frames
+    std::int32_t bodyNumber = 0; // picks the submodel of every body part
+    std::int32_t skinFamily = 0; // row of the skin table
+    std::uint8_t controllerBytes[4] = {};
+    std::uint8_t blendBytes[2] = {};
+    std::uint8_t mouthByte = 0;
+    float lastDrawTime = 0;      // seconds of the tick counter at the previous draw
+
+    std::uint8_t* modelData = nullptr; // main file; starts with the ModelHeader
+    const SubModelRecord* currentSubModel = nullptr; // set while drawing
+    std::uint8_t* textureData = nullptr; // texture-supplying file (modelData when it has textures)
+    std::uint8_t* groupData[maxSequenceGroups] = {}; // entry n: sequence group file n; 0 unused
+    float boneAdjust[maxBoneControllers] = {}; // per bone-controller record, written by the pose
+
+    // Reads all files of the model from the main file's path; see initModelInstance.
+    void loadFiles(const char* path);
+
+    const ModelHeader& header() const { return *reinterpret_cast<const ModelHeader*>(modelData); }
+    std::int32_t currentSequence() const { return sequenceIndex; }
+    // Selects sequence n and restarts it at frame 0; n >= sequenceCount selects 0, n < 0 the last.
+    std::int32_t selectSequence(std::int32_t n);
+    // Value-to-position mappings; each returns the value the stored position stands for.
+    float setControllerValue(std::int32_t slot, float value);
+    float setMouthValue(float value);
+    float setBlendValue(std::int32_t blender, float value);
+    // Advances the frame by dt seconds (capped at 0.1; a negative dt advances nothing).
+    void stepFrame(float dt);
+    const std::uint8_t* animationBlock(const SequenceRecord& sequence) const;
+    float getLastDrawTime() const { return lastDrawTime; }
+    void setLastDrawTime(float seconds) { lastDrawTime = seconds; }
+
+    // The instance owns its file buffers and keeps them until it is destroyed.
+    std::unique_ptr<std::uint8_t[]> ownedFiles[2 + maxSequenceGroups];
+    std::size_t modelSize = 0, textureSize = 0, groupSize[maxSequenceGroups] = {};
+};
+
+void initModelInstance(const char* path, ModelInstance& instance);
