@@ -124,12 +124,8 @@ std::vector<std::uint8_t> encodeChannel(const ChannelFrames& frames);
 
 ModelFiles writeModel(const ModelDesc& model);
 
-// Writes the files next to each other: mainPath, its "T.mdl" companion when the textures are
-// separate, and the "NN.mdl" group files. Returns false if a file could not be written.
+// Writes the files next to each other: mainPath, its texture file when the textures are separate,
+// and the group files, named as the loader derives them (studio/model_names.h). Returns false if a file could not be written.
 bool writeModelFiles(const ModelDesc& model, const std::string& mainPath);
-
-// Companion names: mainPath with its last four characters replaced by "T.mdl" or "%02d.mdl".
-std::string textureFileName(const std::string& mainPath);
-std::string groupFileName(const std::string& mainPath, int group);
 
 } // namespace mdl
