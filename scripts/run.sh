@@ -56,7 +56,9 @@ shot() {
     xwd -silent -id "$win" -out "$out.xwd" && convert "xwd:$out.xwd" "$out" && rm -f "$out.xwd"
     echo "run: screenshot $out"
 }
-hold() { xdotool keydown --window "$win" "$1"; sleep "$2"; xdotool keyup --window "$win" "$1"; }
+# xdotool talks to the window directly; its focus warnings under a bare X server are noise.
+xdo() { xdotool "$@" 2>/dev/null || true; }
+hold() { xdo keydown --window "$win" "$1"; sleep "$2"; xdo keyup --window "$win" "$1"; }
 
 sleep 1
 shot start
@@ -66,11 +68,11 @@ hold Left 0.9
 shot turned
 hold Up 3
 shot bumped
-xdotool key --window "$win" F2
+xdo key --window "$win" F2
 sleep 0.5
 shot first-person
-xdotool key --window "$win" F2
-xdotool key --window "$win" Escape
+xdo key --window "$win" F2
+xdo key --window "$win" Escape
 wait "$game" || true
 game=""
 echo "run: $program ended; console output is below (first lines)"
