@@ -1,11 +1,11 @@
 // Writes studio model files (.mdl) from a plain C++ description.
 //
 // The default character, the unit-test fixtures and the fuzzers' seed corpora are all built with
-// this writer, so a fixture is a few readable lines instead of a binary blob. The writer encodes the
-// run-length animation streams itself, lays out every table, and can put the textures in a separate
-// texture file and sequences into sequence-group files. It writes valid models only when the
-// description is valid; tests that need a damaged model write a valid one and break a field of the
-// output bytes afterwards (records.h gives the layouts).
+// this writer, so a fixture is a few readable lines instead of a binary blob. The writer encodes
+// the run-length animation streams itself, lays out every table, and can put the textures in a
+// separate texture file and sequences into sequence-group files. It writes valid models only when
+// the description is valid; tests that need a damaged model write a valid one and break a field of
+// the output bytes afterwards (records.h gives the layouts).
 #pragma once
 
 #include <array>
@@ -54,7 +54,7 @@ struct SequenceDesc {
 
 struct CommandVertex {
     int vertex = 0;
-    int normal = 0; // index into the submodel's normal list
+    int normal = 0;   // index into the submodel's normal list
     int s = 0, t = 0; // texel coordinates
 };
 
@@ -93,8 +93,8 @@ struct TextureDesc {
     std::string name;
     int flags = 0; // 1 flat shading, 2 chrome
     int width = 1, height = 1;
-    std::vector<std::uint8_t> indices;             // width * height palette indices, row 0 first
-    std::array<std::uint8_t, 768> palette{};        // 256 RGB entries
+    std::vector<std::uint8_t> indices;       // width * height palette indices, row 0 first
+    std::array<std::uint8_t, 768> palette{}; // 256 RGB entries
 };
 
 struct ModelDesc {
@@ -104,8 +104,11 @@ struct ModelDesc {
     std::vector<SequenceDesc> sequences;
     std::vector<BodyPartDesc> bodyParts;
     std::vector<TextureDesc> textures;
-    std::vector<std::vector<int>> skinFamilies; // rows of texture indices, one entry per skin slot
-    bool texturesInSeparateFile = false;        // put textures and skins into the "T.mdl" file
+    // Rows of texture indices, one entry per skin slot; empty: one row whose slot i is texture i.
+    std::vector<std::vector<int>> skinFamilies;
+    // Put textures and skins into the "T.mdl" file. A main file without textures always sends the
+    // loader to that file, so a model with no textures should set this (it then gets an empty one).
+    bool texturesInSeparateFile = false;
 };
 
 // The bytes of every file of one model.
@@ -118,14 +121,20 @@ struct ModelFiles {
 // Number of sequence groups a description needs (1 + the highest group index).
 int sequenceGroupCount(const ModelDesc& model);
 
-// Encodes one channel's per-frame values as runs (validCount, totalCount, values), repeating runs
-// for trailing equal values.
+// Encodes one channel's per-frame values as runs (validCount, totalCount, values): a run stores
+// values while they change and repeats its last stored value for equal trailing frames; runs cover
+// at most 255 frames. 10, 20, 20, 20, 30 gives 02 04 0A 00 14 00 01 01 1E 00.
 std::vector<std::uint8_t> encodeChannel(const ChannelFrames& frames);
 
+// Lays out every file of the model. Throws std::runtime_error with a message naming the fault when
+// the description is invalid (array sizes, channel lengths against frameCount, indices, names too
+// long for their fields) or when a channel's runs would lie more than 65535 bytes after its
+// BoneAnimRecord. Renderer capacities (bones, vertices, controllers) are not enforced here.
 ModelFiles writeModel(const ModelDesc& model);
 
 // Writes the files next to each other: mainPath, its texture file when the textures are separate,
-// and the group files, named as the loader derives them (studio/model_names.h). Returns false if a file could not be written.
+// and the group files, named as the loader derives them (studio/model_names.h). Returns false if a
+// file could not be written; throws like writeModel on an invalid description.
 bool writeModelFiles(const ModelDesc& model, const std::string& mainPath);
 
 } // namespace mdl
