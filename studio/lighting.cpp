@@ -1,0 +1,74 @@
+// Vertex lighting and chrome: light values per normal, chrome axes cached per bone per draw.
+#include "studio/lighting.h"
+
+#include "studio/pose.h"
+
+#include <algorithm>
+
+int ambientLevel = 0;
+float shadeLevel = 0;
+float lambertFactor = 1.5f;
+Vec3 lightDirection;
+Vec3 lightColour;
+Vec3 boneLightVectors[maxBones];
+
+// The chrome axes are d x ref and d x (d x ref), d being the direction from the model's origin to
+// the bone. Model space is z up, x forward, y left, and an upright character's bones lie mostly
+// above or below its origin (spine, head, legs) or out to the sides (arms), so d is rarely far
+// from the vertical or the y axis. A horizontal diagonal between forward and left is parallel to
+// neither; d turns as the bones swing, so the reflection moves with the animation.
+const Vec3 chromeReferenceVector{0.70710678f, 0.70710678f, 0.0f};
+
+int chromeStamp[maxBones];
+Vec3 chromeAxisS[maxBones];
+Vec3 chromeAxisT[maxBones];
+
+int drawCounter = 0;
+
+void setupLighting(const ModelInstance& instance) {
+    shadeLevel = 192;
+    ambientLevel = 32;
+    lightDirection = {0.0f, 0.0f, -1.0f};
+    lightColour = {1.0f, 1.0f, 1.0f};
+    const int boneCount = std::min(instance.header().boneCount, maxBones);
+    for (int b = 0; b < boneCount; ++b)
+        rotateByInverse(lightDirection, boneTransforms[b], boneLightVectors[b]);
+}
+
+float vertexLightValue(int bone, std::int32_t textureFlags, const Vec3& normal) {
+    float illum = float(ambientLevel);
+    if (textureFlags & textureFlatShade) {
+        illum += shadeLevel * 0.8f;
+    } else {
+        // c = -1 when the normal faces the light. The wrap factor lets light reach past the
+        // terminator: with 1.5 every normal with c <= -0.5 is fully lit.
+        const float c = std::min(dot(boneLightVectors[bone], normal), 1.0f);
+        illum += shadeLevel;
+        const float r = std::max(lambertFactor, 1.0f);
+        const float wrapped = (c + r - 1.0f) / r;
+        if (wrapped > 0.0f) illum -= shadeLevel * wrapped;
+        if (illum <= 0.0f) illum = 0.0f;
+    }
+    if (illum > 255.0f) illum = 255.0f;
+    return illum / 255.0f;
+}
+
+ChromeCoord chromeTexCoords(const ModelInstance& instance, int bone, const Vec3& normal) {
+    if (chromeStamp[bone] != drawCounter) {
+        const Mat3x4& transform = boneTransforms[bone];
+        Vec3 d{transform.m[0][3] - instance.placeOrigin.x,
+               transform.m[1][3] - instance.placeOrigin.y,
+               transform.m[2][3] - instance.placeOrigin.z};
+        normalizeVec3(d);
+        Vec3 u, v;
+        crossProduct(d, chromeReferenceVector, u);
+        normalizeVec3(u);
+        crossProduct(d, u, v);
+        normalizeVec3(v);
+        rotateByInverse(u, transform, chromeAxisT[bone]);
+        rotateByInverse(v, transform, chromeAxisS[bone]);
+        chromeStamp[bone] = drawCounter;
+    }
+    return {int((dot(chromeAxisS[bone], normal) + 1.0f) * 32.0f),
+            int((dot(chromeAxisT[bone], normal) + 1.0f) * 32.0f)};
+}

@@ -1,0 +1,18 @@
+// The one call a display callback makes to show a studio model in the current frame.
+//
+// renderModelInstance sets the model's depth state, resets the blenders, advances the playback by
+// the time since the instance was last drawn (read from the tick clock) and draws the model
+// between an attribute push and pop, so the scene's lighting, enables, texture binding and current
+// colour survive the draw. The caller places the model with the modelview matrix beforehand.
+#pragma once
+
+#include "studio/model_instance.h"
+
+inline constexpr float modelDepthNear = 0.0f;
+// The GL clamps this to 1.
+inline constexpr float modelDepthFar = 10.0f;
+
+// Depth test GL_LEQUAL, depth range near..far, depth writes on. Stays in effect after the draw.
+void applyModelDepthState();
+
+void renderModelInstance(ModelInstance& instance);
