@@ -1,0 +1,29 @@
+// Overview values that do not need a GL context.
+#include "mazetwin/overview_geometry.h"
+
+#include <cmath>
+#include <numbers>
+
+float overviewEyeHeight(bool overviewClose) {
+    return overviewClose ? 2.0f : 20.0f;
+}
+
+ViewCone viewCone(float aspect, float fovDegrees) {
+    ViewCone cone;
+    cone.halfAngle =
+        static_cast<float>(double(aspect) * fovDegrees * 0.5 * std::numbers::pi / 180.0);
+    const float c = 5.0f * std::cos(cone.halfAngle);
+    const float s = 5.0f * std::sin(cone.halfAngle);
+    cone.corners[0] = {0.0f, 0.0f, 0.0f};
+    cone.corners[1] = {c, 0.0f, -s};
+    cone.corners[2] = {c, 0.0f, s};
+    return cone;
+}
+
+float windowAspect(int width, int height) {
+    return static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
+}
+
+float toDegrees(float radians) {
+    return static_cast<float>(double(radians) * 180.0 / std::numbers::pi);
+}

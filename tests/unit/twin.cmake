@@ -1,0 +1,1 @@
+quorvel_test(unit_twin SOURCES twin_layout_test.cpp twin_overview_test.cpp LIBS twin_core LABELS unit)
