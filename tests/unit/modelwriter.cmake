@@ -1,0 +1,1 @@
+quorvel_test(unit_modelwriter SOURCES modelwriter_channel_test.cpp modelwriter_layout_test.cpp LIBS modelwriter LABELS unit)
