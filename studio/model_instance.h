@@ -14,8 +14,8 @@
 #include <memory>
 
 struct ModelInstance {
-    Vec3 placeOrigin;            // applied by drawModel before the model is drawn
-    float placeAngles[3] = {};   // degrees: [1] about z, then [0] about y, then [2] about x
+    Vec3 placeOrigin;          // applied by drawModel before the model is drawn
+    float placeAngles[3] = {}; // degrees: [1] about z, then [0] about y, then [2] about x
     std::int32_t sequenceIndex = 0;
     float frame = 0;             // playback position within the sequence, in frames
     std::int32_t bodyNumber = 0; // picks the submodel of every body part
@@ -23,9 +23,9 @@ struct ModelInstance {
     std::uint8_t controllerBytes[4] = {};
     std::uint8_t blendBytes[2] = {};
     std::uint8_t mouthByte = 0;
-    float lastDrawTime = 0;      // seconds of the tick counter at the previous draw
+    float lastDrawTime = 0; // seconds of the tick counter at the previous draw
 
-    std::uint8_t* modelData = nullptr; // main file; starts with the ModelHeader
+    std::uint8_t* modelData = nullptr;               // main file; starts with the ModelHeader
     const SubModelRecord* currentSubModel = nullptr; // set while drawing
     std::uint8_t* textureData = nullptr; // texture-supplying file (modelData when it has textures)
     std::uint8_t* groupData[maxSequenceGroups] = {}; // entry n: sequence group file n; 0 unused
@@ -53,4 +53,20 @@ struct ModelInstance {
     std::size_t modelSize = 0, textureSize = 0, groupSize[maxSequenceGroups] = {};
 };
 
+// Loads the model's files (see model_files.h), selects sequence 0 and sets the four controllers and
+// the mouth for value 0.
 void initModelInstance(const char* path, ModelInstance& instance);
+
+// The value-to-position mapping behind setControllerValue, setMouthValue and setBlendValue: a value
+// (degrees when angle is set) is placed on the range start..end and stored as a position 0..scale.
+struct ControlRange {
+    float start = 0, end = 0;
+    bool angle = false;    // wrap the value into the range's turn
+    bool wideWrap = false; // ranges over 359 degrees wrap the value into 0..360 (not blenders)
+    int scale = 255;       // 255 for controllers and blenders, 64 for the mouth
+};
+struct ControlPosition {
+    std::uint8_t position = 0;
+    float value = 0; // what the stored position stands for
+};
+ControlPosition mapControlValue(const ControlRange& range, float value);

@@ -1,0 +1,67 @@
+// Bringing a studio model into a ModelInstance: from its files on disk, or from bytes in memory.
+//
+// Every file of the model is read whole into one buffer and used in place. All files are read
+// first, then the whole model is validated (model_validate.h), and only a valid model's buffers are
+// taken by the instance and its textures uploaded, in table order, with the installed uploader
+// (texture_upload.h). The disk loader ends the program on failure, as the programs want; the memory
+// entry returns the problem instead, for tests and fuzzers.
+#pragma once
+
+#include "studio/model_instance.h"
+#include "studio/model_validate.h"
+#include "studio/texture_upload.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// One file's bytes, exactly as long as the file.
+struct FileBuffer {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    std::span<const std::uint8_t> span() const { return {bytes.get(), size}; }
+};
+
+// Reads a whole file. When it cannot be opened, prints "unable to open <path>" and ends the program
+// with status 1; when it cannot be read whole, prints "unable to read <path>" and does the same.
+FileBuffer readWholeFile(const std::string& path);
+
+using ModelFileReader = FileBuffer (*)(const std::string& path);
+
+// Reads a file that starts with a model header (the main file or the texture file); a file too
+// short to hold one ends the program with status 1 and a line naming it.
+FileBuffer readModelFile(const std::string& path, ModelFileReader read = readWholeFile);
+
+// The files of one model; groups[n] is sequence group file n (entry 0 unused).
+struct ModelFileSet {
+    FileBuffer main;
+    FileBuffer texture; // only when the main file has no textures
+    FileBuffer groups[maxSequenceGroups];
+};
+
+// "<file name>: invalid model: <reason>", naming the file of mainPath's model the problem lies in.
+std::string describeModelProblem(const std::string& mainPath, const ModelProblem& problem);
+
+// Validates the files and, when they form a valid model, hands them to the instance and uploads the
+// texture-supplying file's textures with upload. Returns the problem otherwise and leaves the
+// instance as it was.
+std::optional<ModelProblem> adoptModelFiles(ModelInstance& instance, ModelFileSet&& files,
+                                            TextureUploader upload);
+
+// The memory entry: adoptModelFiles on copies of the given bytes. groups[n] is group file n.
+std::optional<ModelProblem> loadModelFromBytes(ModelInstance& instance,
+                                               std::span<const std::uint8_t> main,
+                                               std::span<const std::uint8_t> texture,
+                                               const std::vector<std::vector<std::uint8_t>>& groups,
+                                               TextureUploader upload);
+
+// ModelInstance::loadFiles with the file reading replaceable: reads the main file, the texture file
+// (only when the main file has no textures) and the sequence group files 1 .. count - 1, in that
+// order, validates, adopts and uploads with the installed uploader. Any failure ends the program
+// with status 1 after one line on standard output.
+void loadModelFiles(ModelInstance& instance, const std::string& path,
+                    ModelFileReader read = readWholeFile);

@@ -1,0 +1,366 @@
+// The model check: walks every table, index and stream the renderer will follow, in the order a
+// reader would, and stops at the first problem. Offsets and sizes are combined in 64-bit arithmetic
+// so no sum of int32 fields can wrap around into the file.
+#include "studio/model_validate.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+[[gnu::format(printf, 1, 2)]] std::string text(const char* format, ...) {
+    char line[200];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    return line;
+}
+
+using Bytes = std::span<const std::uint8_t>;
+
+// count records of stride bytes at offset lie inside the file; the offset itself must point into it
+// even for an empty table.
+bool tableInside(Bytes file, std::int64_t offset, std::int64_t count, std::int64_t stride) {
+    if (offset < 0 || count < 0 || offset > std::int64_t(file.size())) return false;
+    return count * stride <= std::int64_t(file.size()) - offset;
+}
+
+// The blend sets the pose reads: 1 and 4 as stored, every other count like 2.
+int blendSetsRead(std::int32_t blendCount) {
+    if (blendCount == 1) return 1;
+    if (blendCount == 4) return 4;
+    return 2;
+}
+
+class Validator {
+  public:
+    explicit Validator(const ModelBytes& model) : model_(model) {}
+
+    std::optional<ModelProblem> run() {
+        if (auto problem = checkMainHeader(model_.main)) return problem;
+        header_ = recordAt<ModelHeader>(model_.main.data(), 0);
+        if (header_->textureCount == 0) {
+            texFile_ = model_.texture;
+            texKind_ = ModelFileKind::texture;
+            if (texFile_.size() < sizeof(ModelHeader)) {
+                fail(texKind_, text("file too short for a header (%zu bytes)", texFile_.size()));
+                return problem_;
+            }
+        } else {
+            texFile_ = model_.main;
+            texKind_ = ModelFileKind::main;
+        }
+        texHeader_ = recordAt<ModelHeader>(texFile_.data(), 0);
+        if (checkControllers() && checkBones() && checkSequences() && checkTextures() &&
+            checkSkins() && checkBodyParts())
+            return std::nullopt;
+        return problem_;
+    }
+
+  private:
+    bool fail(ModelFileKind file, std::string reason, int group = 0) {
+        problem_ = ModelProblem{file, group, std::move(reason)};
+        return false;
+    }
+    bool failMain(std::string reason) { return fail(ModelFileKind::main, std::move(reason)); }
+
+    bool checkControllers() {
+        const std::int32_t count = header_->boneControllerCount;
+        if (count < 0 || count > maxBoneControllers)
+            return failMain(
+                text("bone controller count %d not in 0-%d", count, maxBoneControllers));
+        if (!tableInside(model_.main, header_->boneControllerOffset, count,
+                         sizeof(BoneControllerRecord)))
+            return failMain("bone controller table outside the file");
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* controller = recordAt<BoneControllerRecord>(
+                model_.main.data(), header_->boneControllerOffset, i);
+            if (controller->inputSlot < 0 || controller->inputSlot > mouthInputSlot)
+                return failMain(text("bone controller %d input slot %d not in 0-%d", i,
+                                     controller->inputSlot, mouthInputSlot));
+        }
+        return true;
+    }
+
+    bool checkBones() {
+        const std::int32_t count = header_->boneCount;
+        if (count < 0 || count > maxBones)
+            return failMain(text("bone count %d not in 0-%d", count, maxBones));
+        if (!tableInside(model_.main, header_->boneOffset, count, sizeof(BoneRecord)))
+            return failMain("bone table outside the file");
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* bone = recordAt<BoneRecord>(model_.main.data(), header_->boneOffset, i);
+            if (bone->parentBone < -1)
+                return failMain(text("bone %d parent %d does not exist", i, bone->parentBone));
+            if (bone->parentBone >= i)
+                return failMain(text("bone %d parent %d comes after it", i, bone->parentBone));
+            for (int channel = 0; channel < boneChannelCount; ++channel) {
+                const std::int32_t controller = bone->controllerIndex[channel];
+                if (controller < -1 || controller >= header_->boneControllerCount)
+                    return failMain(text("bone %d channel %d names bone controller %d of %d", i,
+                                         channel, controller, header_->boneControllerCount));
+            }
+        }
+        return true;
+    }
+
+    bool checkSequences() {
+        const std::int32_t count = header_->sequenceCount;
+        if (count < 1) return failMain(text("sequence count %d", count));
+        if (!tableInside(model_.main, header_->sequenceOffset, count, sizeof(SequenceRecord)))
+            return failMain("sequence table outside the file");
+        const std::int32_t groups =
+            header_->sequenceGroupCount < 1 ? 1 : header_->sequenceGroupCount;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* seq =
+                recordAt<SequenceRecord>(model_.main.data(), header_->sequenceOffset, i);
+            if (seq->frameCount < 1)
+                return failMain(text("sequence %d frame count %d", i, seq->frameCount));
+            if (seq->blendCount < 1)
+                return failMain(text("sequence %d blend count %d", i, seq->blendCount));
+            if ((seq->motionFlags & 7) != 0 &&
+                (seq->motionBone < 0 || seq->motionBone >= header_->boneCount))
+                return failMain(text("sequence %d motion bone %d of %d", i, seq->motionBone,
+                                     header_->boneCount));
+            if (seq->groupIndex < 0 || seq->groupIndex >= groups)
+                return failMain(
+                    text("sequence %d names sequence group %d of %d", i, seq->groupIndex, groups));
+            if (!checkAnimation(i, *seq)) return false;
+        }
+        return true;
+    }
+
+    bool checkAnimation(std::int32_t index, const SequenceRecord& seq) {
+        Bytes file;
+        std::int64_t block = seq.animOffset;
+        ModelFileKind kind = ModelFileKind::main;
+        if (seq.groupIndex == 0) {
+            file = model_.main;
+            if (!tableInside(file, header_->sequenceGroupOffset, 1, sizeof(SequenceGroupRecord)))
+                return failMain("sequence group table outside the file");
+            block += recordAt<SequenceGroupRecord>(file.data(), header_->sequenceGroupOffset)
+                         ->groupDataOffset;
+        } else {
+            file = model_.groups[seq.groupIndex];
+            kind = ModelFileKind::group;
+        }
+        const int sets = blendSetsRead(seq.blendCount);
+        const std::int64_t setSize = std::int64_t(header_->boneCount) * sizeof(BoneAnimRecord);
+        if (!tableInside(file, block, sets, setSize))
+            return fail(kind, text("sequence %d animation outside the file", index),
+                        seq.groupIndex);
+        for (int set = 0; set < sets; ++set) {
+            for (std::int32_t bone = 0; bone < header_->boneCount; ++bone) {
+                const std::int64_t record = block + set * setSize + bone * 12;
+                const auto* anim = reinterpret_cast<const BoneAnimRecord*>(file.data() + record);
+                for (int channel = 0; channel < boneChannelCount; ++channel) {
+                    if (anim->offset[channel] == 0) continue;
+                    const char* broken =
+                        checkRuns(file, record + anim->offset[channel], seq.frameCount);
+                    if (broken)
+                        return fail(kind,
+                                    text("sequence %d blend %d bone %d channel %d: %s", index, set,
+                                         bone, channel, broken),
+                                    seq.groupIndex);
+                }
+            }
+        }
+        return true;
+    }
+
+    // Follows a channel's runs until they cover frameCount frames; the reason when they do not.
+    const char* checkRuns(Bytes file, std::int64_t at, std::int64_t frameCount) {
+        std::int64_t covered = 0;
+        while (covered < frameCount) {
+            if (!tableInside(file, at, 1, sizeof(AnimRun))) {
+                snprintf(runProblem_, sizeof runProblem_, "runs stop at frame %lld of %lld",
+                         (long long)covered, (long long)frameCount);
+                return runProblem_;
+            }
+            const std::uint8_t valid = file[at], total = file[at + 1];
+            if (valid == 0 || total == 0) {
+                snprintf(runProblem_, sizeof runProblem_, "run at frame %lld counts %d of %d",
+                         (long long)covered, valid, total);
+                return runProblem_;
+            }
+            if (!tableInside(file, at + 2, valid, 2)) {
+                snprintf(runProblem_, sizeof runProblem_, "run at frame %lld leaves the file",
+                         (long long)covered);
+                return runProblem_;
+            }
+            covered += total;
+            at += 2 + 2 * std::int64_t(valid);
+        }
+        return nullptr;
+    }
+
+    // The records of the texture-supplying file; a file without a texture table has none.
+    bool checkTextures() {
+        const std::int32_t count = texHeader_->textureCount;
+        if (count < 0) return fail(texKind_, text("texture count %d", count));
+        usableTextures_ = texHeader_->textureOffset == 0 ? 0 : count;
+        if (!tableInside(texFile_, texHeader_->textureOffset, usableTextures_,
+                         sizeof(TextureRecord)))
+            return fail(texKind_, "texture table outside the file");
+        for (std::int32_t i = 0; i < usableTextures_; ++i) {
+            const auto* tex =
+                recordAt<TextureRecord>(texFile_.data(), texHeader_->textureOffset, i);
+            if (tex->width < 1 || tex->height < 1)
+                return fail(texKind_, text("texture %d size %dx%d", i, tex->width, tex->height));
+            const std::int64_t bytes = std::int64_t(tex->width) * tex->height + 768;
+            if (!tableInside(texFile_, tex->pixelOffset, bytes, 1))
+                return fail(texKind_, text("texture %d pixels and palette outside the file", i));
+        }
+        return true;
+    }
+
+    bool checkSkins() {
+        const std::int32_t slots = texHeader_->skinSlotCount;
+        const std::int32_t families = texHeader_->skinFamilyCount;
+        if (slots < 0 || families < 0)
+            return fail(texKind_, text("skin table of %d slots and %d families", slots, families));
+        const std::int64_t entries = std::int64_t(slots) * families;
+        if (entries == 0) return true;
+        if (!tableInside(texFile_, texHeader_->skinTableOffset, entries, sizeof(SkinTableEntry)))
+            return fail(texKind_, "skin table outside the file");
+        for (std::int64_t i = 0; i < entries; ++i) {
+            const std::int16_t entry =
+                loadInt16(texFile_.data() + texHeader_->skinTableOffset + 2 * i);
+            if (entry < 0 || entry >= usableTextures_)
+                return fail(texKind_, text("skin family %lld slot %lld names texture %d of %d",
+                                           (long long)(i / slots), (long long)(i % slots), entry,
+                                           usableTextures_));
+        }
+        return true;
+    }
+
+    bool checkBodyParts() {
+        const std::int32_t count = header_->bodyPartCount;
+        if (count < 0) return failMain(text("body part count %d", count));
+        if (!tableInside(model_.main, header_->bodyPartOffset, count, sizeof(BodyPartRecord)))
+            return failMain("body part table outside the file");
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto* part =
+                recordAt<BodyPartRecord>(model_.main.data(), header_->bodyPartOffset, i);
+            if (part->subModelCount < 1 || part->bodyDivisor < 1)
+                return failMain(text("body part %d has %d submodels and divisor %d", i,
+                                     part->subModelCount, part->bodyDivisor));
+            if (!tableInside(model_.main, part->subModelOffset, part->subModelCount,
+                             sizeof(SubModelRecord)))
+                return failMain(text("body part %d submodel table outside the file", i));
+            for (std::int32_t j = 0; j < part->subModelCount; ++j) {
+                snprintf(where_, sizeof where_, "body part %d submodel %d", i, j);
+                if (!checkSubModel(
+                        *recordAt<SubModelRecord>(model_.main.data(), part->subModelOffset, j)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // Bone indices (one byte each) of count elements at offset, all naming existing bones.
+    bool checkBoneList(std::int32_t offset, std::int64_t count, const char* what) {
+        if (!tableInside(model_.main, offset, count, 1))
+            return failMain(text("%s: %s bones outside the file", where_, what));
+        for (std::int64_t k = 0; k < count; ++k) {
+            const int bone = model_.main[offset + k];
+            if (bone >= header_->boneCount)
+                return failMain(text("%s: %s %lld names bone %d of %d", where_, what, (long long)k,
+                                     bone, header_->boneCount));
+        }
+        return true;
+    }
+
+    bool checkSubModel(const SubModelRecord& sub) {
+        if (sub.vertexCount < 0 || sub.vertexCount > maxSubModelVertices)
+            return failMain(text("%s: vertex count %d not in 0-%d", where_, sub.vertexCount,
+                                 maxSubModelVertices));
+        if (!checkBoneList(sub.vertexBoneOffset, sub.vertexCount, "vertex")) return false;
+        if (!tableInside(model_.main, sub.vertexOffset, sub.vertexCount, sizeof(PackedVec3)))
+            return failMain(text("%s: vertices outside the file", where_));
+        if (sub.meshCount < 0) return failMain(text("%s: mesh count %d", where_, sub.meshCount));
+        if (!tableInside(model_.main, sub.meshOffset, sub.meshCount, sizeof(MeshRecord)))
+            return failMain(text("%s: mesh table outside the file", where_));
+        std::int64_t normals = 0;
+        for (std::int32_t m = 0; m < sub.meshCount; ++m) {
+            const std::int32_t n =
+                recordAt<MeshRecord>(model_.main.data(), sub.meshOffset, m)->normalCount;
+            if (n < 0) return failMain(text("%s: mesh %d normal count %d", where_, m, n));
+            normals += n;
+        }
+        if (normals > maxSubModelNormals)
+            return failMain(text("%s: %lld normals, more than %d", where_, (long long)normals,
+                                 maxSubModelNormals));
+        if (!checkBoneList(sub.normalBoneOffset, normals, "normal")) return false;
+        if (!tableInside(model_.main, sub.normalOffset, normals, sizeof(PackedVec3)))
+            return failMain(text("%s: normals outside the file", where_));
+        for (std::int32_t m = 0; m < sub.meshCount; ++m)
+            if (!checkMesh(m, *recordAt<MeshRecord>(model_.main.data(), sub.meshOffset, m),
+                           sub.vertexCount, std::int32_t(normals)))
+                return false;
+        return true;
+    }
+
+    bool checkMesh(std::int32_t index, const MeshRecord& mesh, std::int32_t vertices,
+                   std::int32_t normals) {
+        if (mesh.skinSlot < 0 || mesh.skinSlot >= texHeader_->skinSlotCount ||
+            texHeader_->skinFamilyCount < 1)
+            return failMain(text("%s: mesh %d skin slot %d outside a skin table of %d slots and "
+                                 "%d families",
+                                 where_, index, mesh.skinSlot, texHeader_->skinSlotCount,
+                                 texHeader_->skinFamilyCount));
+        const Bytes file = model_.main;
+        std::int64_t at = mesh.commandOffset;
+        for (;;) {
+            if (!tableInside(file, at, 1, 2))
+                return failMain(text("%s: mesh %d commands leave the file", where_, index));
+            const int count = loadInt16(file.data() + at);
+            at += 2;
+            if (count == 0) return true;
+            const std::int64_t n = count < 0 ? -count : count;
+            if (!tableInside(file, at, n, 8))
+                return failMain(text("%s: mesh %d commands leave the file", where_, index));
+            for (std::int64_t k = 0; k < n; ++k, at += 8) {
+                const int vertex = loadInt16(file.data() + at);
+                const int normal = loadInt16(file.data() + at + 2);
+                if (vertex < 0 || vertex >= vertices)
+                    return failMain(text("%s: mesh %d command names vertex %d of %d", where_, index,
+                                         vertex, vertices));
+                if (normal < 0 || normal >= normals)
+                    return failMain(text("%s: mesh %d command names normal %d of %d", where_, index,
+                                         normal, normals));
+            }
+        }
+    }
+
+    const ModelBytes& model_;
+    const ModelHeader* header_ = nullptr;
+    Bytes texFile_;
+    ModelFileKind texKind_ = ModelFileKind::main;
+    const ModelHeader* texHeader_ = nullptr;
+    std::int32_t usableTextures_ = 0;
+    char where_[64] = {};
+    char runProblem_[96] = {};
+    std::optional<ModelProblem> problem_;
+};
+
+} // namespace
+
+std::optional<ModelProblem> checkMainHeader(std::span<const std::uint8_t> main) {
+    if (main.size() < sizeof(ModelHeader))
+        return ModelProblem{ModelFileKind::main, 0,
+                            text("file too short for a header (%zu bytes)", main.size())};
+    const auto* header = recordAt<ModelHeader>(main.data(), 0);
+    if (header->textureCount < 0)
+        return ModelProblem{ModelFileKind::main, 0, text("texture count %d", header->textureCount)};
+    if (header->sequenceGroupCount < 0 || header->sequenceGroupCount > maxSequenceGroups)
+        return ModelProblem{ModelFileKind::main, 0,
+                            text("sequence group count %d not in 0-%d", header->sequenceGroupCount,
+                                 maxSequenceGroups)};
+    return std::nullopt;
+}
+
+std::optional<ModelProblem> validateModel(const ModelBytes& model) {
+    return Validator(model).run();
+}

@@ -1,0 +1,43 @@
+// One check of a whole studio model, done before anything reads its records.
+//
+// The renderer uses the file buffers in place and trusts every offset, count and index in them, so
+// the loader hands the bytes of all of a model's files to validateModel first and refuses the model
+// when it returns a problem. After a clean result the pose, lighting and drawing code can follow
+// any offset or index without a check: every table lies inside its file, every index names an
+// existing record or element, parents come before their children, every animation channel's runs
+// cover all frames of their sequence, every triangle command stream ends inside its file, and the
+// fixed capacities of the working buffers (records.h) hold.
+//
+// Pure computation over byte spans: no allocation beyond the reason text, no file or GL access.
+#pragma once
+
+#include "studio/records.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+enum class ModelFileKind { main, texture, group };
+
+// The first thing found wrong, and the file it lies in.
+struct ModelProblem {
+    ModelFileKind file = ModelFileKind::main;
+    int group = 0; // the group file's number when file is ModelFileKind::group
+    std::string reason;
+};
+
+// The bytes of every file of one model, as the loader reads them.
+struct ModelBytes {
+    std::span<const std::uint8_t> main;
+    std::span<const std::uint8_t> texture; // supplies the textures when the main file has none
+    std::array<std::span<const std::uint8_t>, maxSequenceGroups> groups{}; // n: group file n
+};
+
+// What the loader needs from the main file before it opens any companion file: a whole header,
+// counts that are not negative, and no more sequence groups than the instance can hold.
+std::optional<ModelProblem> checkMainHeader(std::span<const std::uint8_t> main);
+
+// The whole model; nullopt when it is safe to use.
+std::optional<ModelProblem> validateModel(const ModelBytes& model);
