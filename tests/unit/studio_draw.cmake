@@ -1,2 +1,5 @@
-# Studio model pose, lighting and mesh preparation: math, pose and lighting without a window.
+# Studio model math, pose, lighting and the CPU half of drawing: pure computation, no window.
 quorvel_test(unit_studio_math SOURCES studio_math_test.cpp LIBS studio LABELS unit)
+quorvel_test(unit_studio_lighting SOURCES studio_lighting_test.cpp LIBS studio LABELS unit)
+quorvel_test(unit_studio_pose SOURCES studio_pose_test.cpp LIBS studio modelwriter LABELS unit)
+quorvel_test(unit_studio_draw SOURCES studio_draw_test.cpp LIBS studio modelwriter LABELS unit)
