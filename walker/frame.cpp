@@ -1,11 +1,10 @@
+// GL set-up both programs share: fixed state, light 0, material and the perspective projection.
 #include "walker/frame.h"
 
-#include "walker/camera.h"
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
-#include "world/maze_geometry.h"
 
-#include <GL/freeglut.h>
+#include <GL/gl.h>
 #include <GL/glu.h>
 
 void initWalkerState() {
@@ -49,17 +48,4 @@ void reshapePerspective(int width, int height) {
     glLoadIdentity();
     gluPerspective(camera.fovDegrees, double(width) / double(height), 0.1, 50.0);
     glMatrixMode(GL_MODELVIEW);
-}
-
-void drawFrame() {
-    const int view = 1;
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    reshapePerspective(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-    glLoadIdentity();
-    placeCamera(camera, player);
-    setupLights();
-    glCallList(wallsList[view]);
-    glCallList(floorList[view]);
-    glutSwapBuffers();
 }

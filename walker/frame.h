@@ -10,5 +10,5 @@ void setupMaterial();
 // Viewport, projection (fovDegrees, near 0.1, far 50) and back to the modelview matrix. A zero
 // height counts as 1.
 void reshapePerspective(int width, int height);
-// mazerun's display callback.
+// mazerun's display callback (mazerun_frame.cpp): maze, character in third person, compass.
 void drawFrame();

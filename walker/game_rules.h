@@ -1,20 +1,14 @@
 // What differs between mazerun and mazetwin, in one record per program.
 //
-// Every shared routine (motion step, probes, lights, camera, compass) reads its constants and calls
-// its hooks through `rules`, so each routine is written once. A program points `rules` at its own
-// record before it sets anything up.
+// Every shared routine (motion step, probes, lights, camera, keys, compass) reads its constants and
+// calls its hooks through `rules`, so each routine is written once. A program points `rules` at its
+// own record before it sets anything up.
 #pragma once
 
-struct CompassStyle {
-    float labelColour[3]; // set before the labels are drawn
-    float lineWidth;
-    bool labelsBlended;   // blending stays on while the labels are drawn
-    bool labelsForceBlack; // drawStrokeText sets black itself instead of taking the caller's colour
-    bool reprojectAfter;  // re-project the perspective view at the end of the overlay
-};
+#include "world/compass.h"
 
 struct GameRules {
-    float probeDistance;      // offset of every wall probe
+    double probeDistance;     // offset of every wall probe (mazerun 0.1, mazetwin 0.12)
     int holdLimit;            // bump hold ends when the timer value reaches this
     float lightPosition[4];   // GL_POSITION of light 0
     float firstPersonEyeRise; // first-person eye above the player's position
@@ -26,11 +20,19 @@ struct GameRules {
     int (*avatarSequence)();
     // Sets a sequence from the timer on every character, in the program's order.
     void (*timerSelectSequence)(int sequence);
-    // The wall-hit effect of a probe: starts the bump where the program's rules allow it.
+    // The wall-hit effect: starts the bump on every character unless it already plays.
     void (*startBump)();
     // Asks for the next frame of every window that shows the game.
     void (*requestRedisplay)();
+    // Re-applies the perspective projection after a field-of-view change (the program selects the
+    // perspective window first if it has several).
+    void (*reprojectPerspective)();
+    // Fill (GL_FILL) or wireframe (GL_LINE) with texturing off, in every view.
+    void (*setPolygonMode)(unsigned mode);
+    // H prints the help text where a program has one; nullptr: H does nothing.
+    void (*printHelp)();
 };
 
+// The running program's rules; main sets it before anything else.
 extern const GameRules* rules;
 extern const GameRules mazerunRules;

@@ -1,5 +1,7 @@
 #include "walker/game_state.h"
 
+#include "walker/game_rules.h"
+
 CameraState camera;
 PlayerState player;
 int timerIntervalMs = 100;
@@ -10,6 +12,7 @@ bool moveForward = false, moveBackward = false, turnLeft = false, turnRight = fa
 int lastMouseX = -1, lastMouseY = -1;
 std::uint32_t prevTick = 0;
 int viewWindowIds[2] = {0, 0};
+const GameRules* rules = nullptr;
 
 void resetWalkerDefaults() {
     camera = CameraState{};

@@ -1,16 +1,22 @@
-// mazerun: the maze walk in one perspective view.
+// mazerun: the maze walk in one perspective view. The start-up order below is deliberate: GL state
+// before textures, textures before the display lists that bind them, then the character.
 #include "image/scene_textures.h"
+#include "walker/avatar.h"
 #include "walker/frame.h"
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
 #include "walker/input.h"
+#include "walker/motion.h"
+#include "walker/timer.h"
 #include "world/maze_geometry.h"
+#include "world/maze_map.h"
 
 #include <GL/freeglut.h>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     rules = &mazerunRules;
+    setWallHitHook(wallHitEffect);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutGameModeString("800x600:32@60");
@@ -26,10 +32,15 @@ int main(int argc, char** argv) {
     setupMaterial();
     loadSceneTextures(sceneTextures[1]);
     buildMazeLists(1);
+    setupAvatar(avatar);
 
     glutReshapeFunc(reshapePerspective);
     glutDisplayFunc(drawFrame);
+    glutMouseFunc(onMouseButton);
+    glutTimerFunc(unsigned(timerIntervalMs), onTimer, 0);
     glutKeyboardFunc(onKey);
+    glutSpecialFunc(onSpecialKey);
+    glutSpecialUpFunc(onSpecialKeyUp);
     glutSetCursor(GLUT_CURSOR_NONE);
     glutMainLoop();
     return 0;

@@ -1,14 +1,29 @@
 // mazerun's constants and hooks: one character, console lines on, bump only in third person.
+#include "walker/avatar.h"
+#include "walker/frame.h"
 #include "walker/game_rules.h"
 
 #include <GL/freeglut.h>
 
 namespace {
-void postRedisplay() { glutPostRedisplay(); }
+
+void postRedisplay() {
+    glutPostRedisplay();
+}
+
+void reprojectWindow() {
+    reshapePerspective(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+void setPolygonMode(unsigned mode) {
+    glPolygonMode(GL_FRONT_AND_BACK, GLenum(mode));
+    glDisable(GL_TEXTURE_2D);
+}
+
 } // namespace
 
 const GameRules mazerunRules = {
-    .probeDistance = 0.1f,
+    .probeDistance = 0.1,
     .holdLimit = 6000,
     .lightPosition = {-5.0f, 20.0f, -5.0f, 0.0f},
     .firstPersonEyeRise = 0.0f,
@@ -18,11 +33,12 @@ const GameRules mazerunRules = {
                 .lineWidth = 2.0f,
                 .labelsBlended = false,
                 .labelsForceBlack = true,
-                .reprojectAfter = false},
-    .avatarSequence = nullptr,
-    .timerSelectSequence = nullptr,
-    .startBump = nullptr,
+                .reproject = nullptr},
+    .avatarSequence = avatarSequence,
+    .timerSelectSequence = selectAvatarSequence,
+    .startBump = startAvatarBump,
     .requestRedisplay = postRedisplay,
+    .reprojectPerspective = reprojectWindow,
+    .setPolygonMode = setPolygonMode,
+    .printHelp = nullptr,
 };
-
-const GameRules* rules = &mazerunRules;

@@ -1,0 +1,193 @@
+// mazerun played with real key events on its own virtual display: walking and its console lines,
+// the camera toggle and the character, wireframe and fill, and the compass corner.
+#include "xdisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using namespace testsupport;
+
+namespace {
+
+using Pixel = const std::uint8_t*;
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Mean absolute difference of two same-sized pictures over a rectangle, per channel.
+double meanDifference(const Picture& a, const Picture& b, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(a.at(x, y)[c]) - int(b.at(x, y)[c]));
+    return sum / (3.0 * w * h);
+}
+
+// Mean difference between horizontally neighbouring pixels: high for a textured surface, near 0
+// for smooth Gouraud shading.
+double detail(const Picture& p, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w - 1; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(int(p.at(x, y)[c]) - int(p.at(x + 1, y)[c]));
+    return sum / (3.0 * (w - 1) * h);
+}
+
+class MazerunPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.ok());
+        game = std::make_unique<ChildProcess>(std::vector<std::string>{QUORVEL_BIN_DIR "/mazerun"},
+                                              QUORVEL_RUN_DIR, display.env());
+        window = display.findWindow("Quorvel");
+        ASSERT_NE(window, 0u) << game->output() << game->errorOutput();
+        // A few ticks so the first frames are drawn.
+        ASSERT_TRUE(game->waitForOutput("curr:", 10s)) << game->errorOutput();
+        std::this_thread::sleep_for(600ms);
+    }
+    void TearDown() override {
+        if (game && game->running()) game->kill();
+    }
+    Picture shot(const std::string& name) {
+        const std::string path = shotsDir() + "/e2e-mazerun-" + name + ".png";
+        Picture p;
+        EXPECT_TRUE(display.screenshot(window, path)) << path;
+        EXPECT_TRUE(p.load(path)) << path;
+        return p;
+    }
+    // Waits for the given number of further timer ticks and for the frames they request.
+    void waitTicks(int ticks) {
+        const int start = occurrences(game->output(), "curr:");
+        for (int i = 0; i < 200 && occurrences(game->output(), "curr:") < start + ticks; ++i)
+            std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(150ms);
+    }
+    void quitWithEsc() {
+        display.keyTap(window, "Escape");
+        const ExitResult r = game->wait(10s);
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_TRUE(r.exited);
+        EXPECT_EQ(r.status, 1);
+    }
+
+    VirtualDisplay display{1024, 768};
+    std::unique_ptr<ChildProcess> game;
+    unsigned long window = 0;
+};
+
+TEST_F(MazerunPlay, HoldingUpWalksWithOneSequenceLineEachWay) {
+    const Picture before = shot("walk-before");
+    display.keyDown(window, "Up");
+    ASSERT_TRUE(game->waitForOutput("Set sequence 3\n", 5s)) << game->output();
+    waitTicks(10); // about a second of walking: half a unit along +x
+    const size_t released = game->output().size();
+    display.keyUp(window, "Up");
+    ASSERT_TRUE(game->waitForOutput("Set sequence 0\n", 5s)) << game->output();
+    const std::string out = game->output();
+    EXPECT_EQ(occurrences(out, "Set sequence 3\n"), 1) << "the walk is not restarted";
+    EXPECT_EQ(occurrences(out, "Set sequence 0\n"), 1);
+    // The release shows on the next tick (two, if a tick was already due when the key arrived).
+    const std::string after = out.substr(released);
+    const size_t idle = after.find("Set sequence 0\n");
+    EXPECT_LE(occurrences(after.substr(0, idle), "curr:"), 2) << after;
+    // Every tick prints a timing line in the exact format.
+    const size_t first = out.find("curr:");
+    int curr = 0, prev = 0, dif = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + first, "curr:%d   prev:%d   dif:%d\n", &curr, &prev, &dif),
+              3);
+    EXPECT_EQ(prev, 0) << "the first tick measures from 0";
+    EXPECT_EQ(dif, curr);
+
+    waitTicks(2);
+    const Picture walked = shot("walk-after");
+    EXPECT_GT(meanDifference(before, walked, 0, 300, 800, 300), 3.0) << "the view moved";
+}
+
+TEST_F(MazerunPlay, F2HidesTheCharacterAndShowsItAgain) {
+    // At the start the camera sits in the wall cell behind the character; a short walk brings it
+    // into the free cell, with the character in view below the centre.
+    display.keyDown(window, "Up");
+    ASSERT_TRUE(game->waitForOutput("Set sequence 3\n", 5s)) << game->output();
+    waitTicks(12);
+    display.keyUp(window, "Up");
+    ASSERT_TRUE(game->waitForOutput("Set sequence 0\n", 5s)) << game->output();
+    waitTicks(2);
+
+    // Standing still, only the character's animation changes the picture between frames.
+    const Picture a1 = shot("third-person-1");
+    waitTicks(3);
+    const Picture a2 = shot("third-person-2");
+    EXPECT_GT(meanDifference(a1, a2, 250, 150, 300, 450), 0.0) << "the character animates";
+
+    display.keyTap(window, "F2");
+    waitTicks(3);
+    const Picture b1 = shot("first-person-1");
+    waitTicks(3);
+    const Picture b2 = shot("first-person-2");
+    EXPECT_GT(meanDifference(a2, b1, 0, 0, 800, 600), 3.0) << "the camera moved to the eyes";
+    EXPECT_EQ(meanDifference(b1, b2, 0, 0, 800, 600), 0.0) << "nothing that moves is drawn";
+
+    display.keyTap(window, "F2");
+    waitTicks(3);
+    const Picture c1 = shot("third-person-3");
+    EXPECT_LT(meanDifference(a1, c1, 0, 0, 800, 150), 1.0) << "the same third-person view";
+    waitTicks(3);
+    const Picture c2 = shot("third-person-4");
+    EXPECT_GT(meanDifference(c1, c2, 250, 150, 300, 450), 0.0) << "the character is back";
+}
+
+TEST_F(MazerunPlay, WireframeThenFillBothUntextured) {
+    auto lit = [](Pixel p) { return p[0] + p[1] + p[2] > 30; };
+    const Picture start = shot("textured");
+    // The floor strip at the bottom, right of the character.
+    EXPECT_GT(start.fraction(520, 480, 200, 100, lit), 0.95);
+
+    display.keyTap(window, "w");
+    waitTicks(2);
+    const Picture wire = shot("wireframe");
+    EXPECT_LT(wire.fraction(520, 480, 200, 100, lit), 0.6) << "black shows between the lines";
+    EXPECT_GT(wire.fraction(520, 480, 200, 100, lit), 0.02) << "the lines are drawn";
+
+    display.keyTap(window, "s");
+    waitTicks(2);
+    const Picture filled = shot("filled-untextured");
+    EXPECT_GT(filled.fraction(520, 480, 200, 100, lit), 0.95) << "filled again";
+    EXPECT_LT(detail(filled, 520, 480, 200, 100), 0.5 * detail(start, 520, 480, 200, 100))
+        << "smooth shading only: texturing stays off";
+    quitWithEsc();
+}
+
+TEST_F(MazerunPlay, CompassStaysInTheLowerRightCorner) {
+    auto black = [](Pixel p) { return p[0] < 25 && p[1] < 25 && p[2] < 25; };
+    auto labels = [&](const Picture& p, int w, int h) {
+        // At yaw 0 "N" is 20 px right of the square's centre and "S" 20 px left of it.
+        const int cx = w - 30, cy = h - 30;
+        return std::pair{p.fraction(cx + 14, cy - 6, 12, 12, black),
+                         p.fraction(cx - 26, cy - 6, 12, 12, black)};
+    };
+    const Picture full = shot("compass-800x600");
+    auto [n, s] = labels(full, 800, 600);
+    EXPECT_GT(n, 0.08);
+    EXPECT_GT(s, 0.08);
+    EXPECT_LT(full.fraction(600, 540, 100, 60, black), 0.02)
+        << "no black labels left of the square";
+
+    display.resize(window, 600, 400);
+    waitTicks(3);
+    const Picture small = shot("compass-600x400");
+    ASSERT_EQ(small.width, 600);
+    ASSERT_EQ(small.height, 400);
+    std::tie(n, s) = labels(small, 600, 400);
+    EXPECT_GT(n, 0.08);
+    EXPECT_GT(s, 0.08);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+quorvel_test(render_compass SOURCES compass_render_test.cpp LIBS world LABELS render)

@@ -1,0 +1,287 @@
+// The timer's motion step driven with exact ticks: walking, turning, wall probes, the bump hold and
+// the console lines, under mazerun's rule values and mazetwin's.
+#include "walker/game_rules.h"
+#include "walker/game_state.h"
+#include "walker/motion.h"
+#include "world/maze_map.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// A stand-in for the character: the sequence the hooks read and every selection they make.
+int sequence = 0;
+std::vector<int> selections;
+int fakeSequence() {
+    return sequence;
+}
+void fakeSelect(int n) {
+    sequence = n;
+    selections.push_back(n);
+}
+void fakeBump() {
+    if (sequence != bumpSequence) fakeSelect(bumpSequence);
+}
+void noRedisplay() {}
+
+GameRules makeRules(double probe, int hold, bool prints, bool bumpInFirstPerson) {
+    GameRules r{};
+    r.probeDistance = probe;
+    r.holdLimit = hold;
+    r.printsConsole = prints;
+    r.bumpInFirstPerson = bumpInFirstPerson;
+    r.avatarSequence = fakeSequence;
+    r.timerSelectSequence = fakeSelect;
+    r.startBump = fakeBump;
+    r.requestRedisplay = noRedisplay;
+    return r;
+}
+const GameRules runLike = makeRules(0.1, 6000, true, false);
+const GameRules twinLike = makeRules(0.12, 4500, false, true);
+
+using Lines = std::vector<std::string>;
+
+class MotionStep : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        sequence = 0;
+        selections.clear();
+        firstPerson = 0;
+        use(runLike);
+        setWallHitHook(wallHitEffect);
+    }
+    void TearDown() override {
+        setWallHitHook(nullptr);
+        firstPerson = 0;
+        rules = nullptr;
+    }
+    void use(const GameRules& r) {
+        current = &r;
+        rules = &r; // the wall-hit hook reads the program's rules
+    }
+    MotionState at(float x, float z, double headingDeg, std::uint32_t prev, HeldKeys keys) {
+        MotionState s;
+        s.player.position = {x, 0.2f, z};
+        s.player.heading = float(headingDeg * pi / 180.0);
+        s.yaw = s.player.heading;
+        s.prevTick = prev;
+        s.keys = keys;
+        return s;
+    }
+    TimerStep step(MotionState& s, std::uint32_t tick, int value = 0) {
+        return motionStep(s, tick, value, *current);
+    }
+    const GameRules* current = nullptr;
+};
+
+TEST_F(MotionStep, OneTickOfUpAtHeadingZeroWalksTwentiethOfAUnit) {
+    MotionState s = at(0, 0, 0, 1000, {.forward = true});
+    const TimerStep t = step(s, 1100);
+    EXPECT_FLOAT_EQ(s.player.position.x, 0.05f);
+    EXPECT_FLOAT_EQ(s.player.position.z, 0.0f);
+    EXPECT_FLOAT_EQ(s.player.position.y, 0.2f);
+    EXPECT_EQ(s.prevTick, 1100u);
+    EXPECT_EQ(t.nextValue, 0);
+    EXPECT_EQ(t.lines, (Lines{"curr:1100   prev:1000   dif:100\n", "Set sequence 3\n"}));
+    EXPECT_EQ(selections, std::vector<int>{walkSequence});
+}
+
+TEST_F(MotionStep, KeysOfOneTick) {
+    struct Case {
+        const char* what;
+        HeldKeys keys;
+        int sequenceBefore;
+        float x, headingDeg;
+        Lines sequenceLines;
+    };
+    const Case cases[] = {
+        {"up and down: forward then back, walking",
+         {.forward = true, .backward = true},
+         0,
+         0.0f,
+         0.0f,
+         {"Set sequence 3\n"}},
+        {"left alone turns 5 degrees and idles",
+         {.left = true},
+         3,
+         0.0f,
+         5.0f,
+         {"Set sequence 0\n"}},
+        {"right alone turns -5 degrees", {.right = true}, 0, 0.0f, -5.0f, {}},
+        {"up while turning walks along the old heading",
+         {.forward = true, .left = true},
+         3,
+         0.05f,
+         5.0f,
+         {}},
+        {"no key, already idle: nothing switched", {}, 0, 0.0f, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        sequence = c.sequenceBefore;
+        MotionState s = at(0, 0, 0, 1000, c.keys);
+        TimerStep t = step(s, 1100);
+        EXPECT_NEAR(s.player.position.x, c.x, 1e-7) << c.what;
+        EXPECT_FLOAT_EQ(s.player.position.z, 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(s.player.heading, float(c.headingDeg * pi / 180.0)) << c.what;
+        EXPECT_FLOAT_EQ(s.yaw, s.player.heading) << c.what;
+        t.lines.erase(t.lines.begin()); // the timing line
+        EXPECT_EQ(t.lines, c.sequenceLines) << c.what;
+    }
+}
+
+TEST_F(MotionStep, FirstTickMeasuresFromZero) {
+    MotionState s = at(0, 0, 0, 0, {.forward = true});
+    const TimerStep t = step(s, 400);
+    EXPECT_EQ(t.lines.front(), "curr:400   prev:0   dif:400\n");
+    EXPECT_FLOAT_EQ(s.player.position.x, 0.2f) << "the first step covers the whole time since 0";
+}
+
+TEST_F(MotionStep, ForwardProbesAheadAndOnBothDiagonals) {
+    // Walls used: cell (9, 11) spans z 1.5..2.5 and cell (9, 7) z -2.5..-1.5 at x -0.5..0.5;
+    // cell (9, 3) spans x -0.5..0.5, z -6.5..-5.5 with free cells above and beside it.
+    struct Case {
+        const char* what;
+        float x, z;
+        double headingDeg;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"wall 0.07 to the +z side (probe 2)", 0.0f, 1.44f, 0.0, false},
+        {"wall 0.07 to the -z side (probe 3)", 0.0f, -1.44f, 0.0, false},
+        {"side wall just beyond the diagonal", 0.0f, 1.40f, 0.0, true},
+        // At 45 degrees probe 2 is the new point and probe 3 lies 0.1 along +x and -z: only
+        // probe 3 reaches the corner of cell (9, 3).
+        {"corner reached by probe 3 only", -0.61536f, -5.38464f, 45.0, false},
+        {"just short of that corner", -0.64f, -5.36f, 45.0, true},
+    };
+    for (const Case& c : cases) {
+        sequence = 0;
+        MotionState s = at(c.x, c.z, c.headingDeg, 1000, {.forward = true});
+        step(s, 1100);
+        const bool moved = s.player.position.x != c.x || s.player.position.z != c.z;
+        EXPECT_EQ(moved, c.moves) << c.what;
+        EXPECT_EQ(sequence, c.moves ? walkSequence : bumpSequence) << c.what;
+    }
+}
+
+TEST_F(MotionStep, BackwardProbesStartAtTheNewPoint) {
+    // Cell (8, 9) is a wall for x < -0.5. Both moves end at x = -0.41: walking forward the probe
+    // 0.1 ahead (x -0.51) refuses it; backing up probes the point itself and the diagonals
+    // behind it (x -0.48), so it is allowed closer to the wall.
+    MotionState forward = at(-0.36f, 0, 180, 1000, {.forward = true});
+    step(forward, 1100);
+    EXPECT_FLOAT_EQ(forward.player.position.x, -0.36f);
+    EXPECT_EQ(sequence, bumpSequence);
+
+    sequence = 0;
+    MotionState backward = at(-0.36f, 0, 0, 1000, {.backward = true});
+    const TimerStep t = step(backward, 1100);
+    EXPECT_FLOAT_EQ(backward.player.position.x, -0.41f);
+    EXPECT_EQ(sequence, walkSequence);
+    EXPECT_EQ(t.lines.back(), "Set sequence 3\n");
+
+    MotionState further = at(-0.40f, 0, 0, 1000, {.backward = true});
+    step(further, 1100);
+    EXPECT_FLOAT_EQ(further.player.position.x, -0.40f) << "x -0.45 puts a diagonal in the wall";
+}
+
+// Walks into cell (8, 9) at heading 180 and keeps ticking exactly 100 ms apart: the hit tick starts
+// the bump silently; the hold passes on the growing value until it reaches the limit; that tick
+// ends the bump and takes one step covering the whole time since the hit.
+TEST_F(MotionStep, BumpHoldUntilTheLimit) {
+    struct Case {
+        const GameRules* rules;
+        std::vector<int> passedOn;
+    };
+    const Case cases[] = {
+        {&runLike, {100, 300, 600, 1000, 1500, 2100, 2800, 3600, 4500, 5500, 6600}},
+        {&twinLike, {100, 300, 600, 1000, 1500, 2100, 2800, 3600, 4500}},
+    };
+    for (const Case& c : cases) {
+        use(*c.rules);
+        sequence = 0;
+        selections.clear();
+        MotionState s = at(-0.36f, 0, 180, 9900, {.forward = true});
+        TimerStep t = step(s, 10000);
+        EXPECT_EQ(sequence, bumpSequence);
+        EXPECT_EQ(t.nextValue, 0);
+        EXPECT_EQ(t.lines,
+                  c.rules->printsConsole ? Lines{"curr:10000   prev:9900   dif:100\n"} : Lines{});
+        // Backing off and turning are held through the hold; nothing moves until it ends.
+        s.keys = {.backward = true, .left = true};
+        int value = t.nextValue;
+        std::uint32_t tick = 10000;
+        for (size_t k = 0; k < c.passedOn.size(); ++k) {
+            tick += 100;
+            t = step(s, tick, value);
+            EXPECT_EQ(t.nextValue, c.passedOn[k]) << "tick " << k + 1;
+            EXPECT_EQ(s.prevTick, 10000u);
+            const Lines timing{"curr:" + std::to_string(tick) +
+                               "   prev:10000   dif:" + std::to_string(tick - 10000) + "\n"};
+            EXPECT_EQ(t.lines, c.rules->printsConsole ? timing : Lines{});
+            value = t.nextValue;
+        }
+        EXPECT_FLOAT_EQ(s.player.position.x, -0.36f);
+        EXPECT_FLOAT_EQ(s.player.heading, float(pi));
+        EXPECT_EQ(sequence, bumpSequence);
+
+        tick += 100; // the tick that receives the limit or more
+        t = step(s, tick, value);
+        const float longStep = float((tick - 10000) * 0.5 * 0.001);
+        EXPECT_EQ(t.nextValue, 0);
+        EXPECT_EQ(s.prevTick, tick);
+        EXPECT_FLOAT_EQ(s.player.position.x, -0.36f + longStep) << "backwards along heading 180";
+        EXPECT_FLOAT_EQ(s.player.heading, float(pi + 5.0 * pi / 180.0));
+        EXPECT_EQ(selections, (std::vector<int>{bumpSequence, idleSequence, walkSequence}));
+        // Ending the hold prints nothing; the step after it switches to walking.
+        const Lines lastLines{"curr:" + std::to_string(tick) +
+                                  "   prev:10000   dif:" + std::to_string(tick - 10000) + "\n",
+                              "Set sequence 3\n"};
+        EXPECT_EQ(t.lines, c.rules->printsConsole ? lastLines : Lines{});
+    }
+}
+
+TEST_F(MotionStep, HoldEndingWithoutKeysSelectsIdleSilently) {
+    sequence = bumpSequence;
+    MotionState s = at(0, 0, 0, 10000, {});
+    const TimerStep t = step(s, 11200, 6600);
+    EXPECT_EQ(sequence, idleSequence);
+    EXPECT_EQ(t.lines, Lines{"curr:11200   prev:10000   dif:1200\n"});
+    EXPECT_EQ(selections, std::vector<int>{idleSequence});
+}
+
+TEST_F(MotionStep, HoldCounterDoesNotOverflowAfterALongStall) {
+    sequence = bumpSequence;
+    MotionState s = at(0, 0, 0, 0, {});
+    TimerStep t = step(s, 4000000000u, 5999);
+    EXPECT_EQ(t.nextValue, INT_MAX);
+    t = step(s, 4000000100u, t.nextValue);
+    EXPECT_EQ(sequence, idleSequence);
+}
+
+TEST_F(MotionStep, WallHitInFirstPersonDependsOnTheRules) {
+    firstPerson = 1;
+    MotionState s = at(-0.36f, 0, 180, 1000, {.forward = true});
+    TimerStep t = step(s, 1100);
+    EXPECT_EQ(t.lines.back(), "Set sequence 3\n");
+    t = step(s, 1200);
+    EXPECT_FLOAT_EQ(s.player.position.x, -0.36f) << "still refused";
+    EXPECT_EQ(t.lines.size(), 1u) << "walking goes on without a new line";
+    EXPECT_EQ(selections, std::vector<int>{walkSequence}) << "no bump in first person";
+
+    use(twinLike);
+    sequence = 0;
+    s = at(-0.36f, 0, 180, 1000, {.forward = true});
+    t = step(s, 1100);
+    EXPECT_EQ(sequence, bumpSequence) << "mazetwin bumps in first person too";
+    EXPECT_TRUE(t.lines.empty());
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// The motion step, with the float/double rounding of the original game kept: state is stored in
+// 32-bit floats, the arithmetic between stores is done in double.
+#include "walker/motion.h"
+
+#include "world/maze_map.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double turnStep = 5.0 * pi / 180.0;
+constexpr double quarterPi = pi / 4.0;
+
+bool probe(double x, double z) {
+    return probeWall(float(x), float(z));
+}
+
+std::string formatLine(const char* format, int a, int b, int c) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    return buffer;
+}
+
+// The hold counter grows by the whole time since the hit on every tick; a long stall of the event
+// loop must not overflow it.
+int addClamped(int value, std::uint32_t elapsed) {
+    const long long sum = (long long)value + (long long)elapsed;
+    return sum > INT_MAX ? INT_MAX : int(sum);
+}
+
+} // namespace
+
+TimerStep motionStep(MotionState& s, std::uint32_t tick, int value, const GameRules& r) {
+    TimerStep out;
+    const std::uint32_t elapsed = tick - s.prevTick;
+    const float step = float(double(elapsed) * double(s.player.speed) * 0.001);
+    if (r.printsConsole)
+        out.lines.push_back(
+            formatLine("curr:%d   prev:%d   dif:%d\n", int(tick), int(s.prevTick), int(elapsed)));
+
+    if (r.avatarSequence() == bumpSequence) {
+        if (value < r.holdLimit) {
+            // Frozen: prevTick stays at the hit, so the counter and the next step keep growing.
+            out.nextValue = addClamped(value, elapsed);
+            return out;
+        }
+        r.timerSelectSequence(idleSequence);
+    }
+
+    out.nextValue = 0;
+    s.prevTick = tick;
+    bool moved = false;
+    Vec3& p = s.player.position;
+    const double h = s.player.heading;
+    const double d = r.probeDistance;
+    const float fx = float(std::cos(h));
+    const float fz = float(std::sin(-h));
+
+    if (s.keys.forward) {
+        const float nx = float(double(p.x) + double(fx) * step);
+        const float nz = float(double(p.z) + double(fz) * step);
+        // Ahead, then the two diagonals (the x and z terms use different angles on purpose).
+        const bool blocked =
+            probe(nx + d * fx, nz + d * fz) ||
+            probe(nx + d * std::cos(h + quarterPi), nz + d * std::sin(quarterPi - h)) ||
+            probe(nx + d * std::cos(h - quarterPi), nz + d * std::sin(-h - quarterPi));
+        if (!blocked) {
+            p.x = nx;
+            p.z = nz;
+        }
+        moved = true;
+    }
+    if (s.keys.backward) {
+        const float nx = float(double(p.x) - double(fx) * step);
+        const float nz = float(double(p.z) - double(fz) * step);
+        // The first backward probe is the new point itself, so backing up gets closer to a wall.
+        const bool blocked =
+            probe(nx, nz) ||
+            probe(nx - d * std::cos(h + quarterPi), nz - d * std::sin(quarterPi - h)) ||
+            probe(nx - d * std::cos(h - quarterPi), nz - d * std::sin(-h - quarterPi));
+        if (!blocked) {
+            p.x = nx;
+            p.z = nz;
+        }
+        moved = true;
+    }
+    if (s.keys.left) {
+        s.player.heading = float(double(s.player.heading) + turnStep);
+        s.yaw = float(double(s.yaw) + turnStep);
+    }
+    if (s.keys.right) {
+        s.player.heading = float(double(s.player.heading) - turnStep);
+        s.yaw = float(double(s.yaw) - turnStep);
+    }
+
+    // A probe above may just have started the bump; then nothing is switched.
+    const int sequence = r.avatarSequence();
+    if (sequence != bumpSequence) {
+        const int wanted = moved ? walkSequence : idleSequence;
+        if (sequence != wanted) {
+            if (r.printsConsole)
+                out.lines.push_back(wanted == walkSequence ? "Set sequence 3\n"
+                                                           : "Set sequence 0\n");
+            r.timerSelectSequence(wanted);
+        }
+    }
+    return out;
+}
+
+void wallHitEffect() {
+    if (firstPerson && !rules->bumpInFirstPerson) return;
+    rules->startBump();
+}
