@@ -114,6 +114,46 @@ TEST_F(StudioDrawRender, TrianglesLandWhereThePlacementPutsThemInTheirLightColou
     EXPECT_EQ(greyAt(placed, 60, 20), 0);
 }
 
+// One quad on a bone 10 units above the origin, all its normals tilted to (-0.5, -0.5, 0.707), with
+// stored texel coordinates (16, 0) on a 64 x 1 texture: dark in its left half, bright in its right.
+mdl::ModelDesc chromeQuadModel() {
+    mdl::ModelDesc model = chainModel(1);
+    model.bones[0].defaultValue = {0, 0, 10, 0, 0, 0};
+    mdl::TextureDesc halves;
+    halves.name = "halves";
+    halves.flags = textureChrome;
+    halves.width = 64;
+    for (int s = 0; s < 64; ++s) halves.indices.push_back(s < 32 ? 0 : 1);
+    halves.palette = {50, 50, 50, 250, 250, 250};
+    model.textures = {halves};
+    mdl::SubModelDesc quad;
+    quad.name = "quad";
+    quad.vertices = {{-40, -40, 0}, {40, -40, 0}, {-40, 40, 0}, {40, 40, 0}};
+    quad.vertexBones = {0, 0, 0, 0};
+    mdl::MeshDesc mesh;
+    mesh.normals = {{-0.5f, -0.5f, 0.70710678f}};
+    mesh.normalBones = {0};
+    mesh.commands = {{false, {{0, 0, 16, 0}, {1, 0, 16, 0}, {2, 0, 16, 0}, {3, 0, 16, 0}}}};
+    quad.meshes = {mesh};
+    model.bodyParts = {{"body", 1, {quad}}};
+    return model;
+}
+
+TEST_F(StudioDrawRender, ChromeMeshSamplesWhereItsNormalPointsNotItsStoredTexels) {
+    auto chrome = load(chromeQuadModel(), uploadModelTexture);
+    ASSERT_TRUE(chrome);
+    drawModel(chrome->instance);
+    // The normal faces the light (224 of 255) and its chrome s is (0.707 + 1) * 32 = 54 of 64.
+    EXPECT_NEAR(greyAt(testsupport::readBackBuffer(), 0, 0), 224 * 250 / 255, 3);
+
+    TextureRecord& texture = *recordAt<TextureRecord>(chrome->instance.textureData,
+                                                      chrome->instance.header().textureOffset, 0);
+    texture.textureFlags = 0; // the same mesh without chrome uses its stored (16, 0)
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawModel(chrome->instance);
+    EXPECT_NEAR(greyAt(testsupport::readBackBuffer(), 0, 0), 224 * 50 / 255, 3);
+}
+
 TEST_F(StudioDrawRender, NoBodyPartsDrawNothingButCountTheDraw) {
     auto empty = load(chainModel(1));
     ASSERT_TRUE(empty);
