@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace {
 
 [[noreturn]] void endWithLine(const std::string& line) {
@@ -41,7 +43,11 @@ FileBuffer readWholeFile(const std::string& path) {
     if (!file) endWithLine("unable to open " + path + "\n");
     FileBuffer buffer;
     long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    // Only a regular file has a size to seek to; a directory "opens" but reports a huge one.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
+        std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
     bool ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
         buffer.size = std::size_t(size);
