@@ -38,11 +38,13 @@ struct ModelInstance {
     std::int32_t currentSequence() const { return sequenceIndex; }
     // Selects sequence n and restarts it at frame 0; n >= sequenceCount selects 0, n < 0 the last.
     std::int32_t selectSequence(std::int32_t n);
-    // Value-to-position mappings; each returns the value the stored position stands for.
+    // Value-to-position mappings; each returns the value the stored position stands for. A slot
+    // outside 0-3, a blender other than 0 and 1, or one without a record hands the value back.
     float setControllerValue(std::int32_t slot, float value);
     float setMouthValue(float value);
     float setBlendValue(std::int32_t blender, float value);
-    // Advances the frame by dt seconds (capped at 0.1; a negative dt advances nothing).
+    // Advances the frame by dt seconds, capped at 0.1; a negative or NaN dt (the tick wrapping)
+    // advances nothing. The frame stays in [0, frameCount - 1) whatever the sequence's rate.
     void stepFrame(float dt);
     const std::uint8_t* animationBlock(const SequenceRecord& sequence) const;
     float getLastDrawTime() const { return lastDrawTime; }
