@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -194,9 +193,8 @@ void decodeRow(const Layout& l, const std::uint8_t* src, std::uint8_t* dst) {
 
 ImageRGB* decodeBmp(const std::uint8_t* data, std::size_t size) {
     if (!data) return nullptr;
-    auto layout = std::make_unique<Layout>(); // the palette makes it too big for a fuzzer's stack
-    if (!readLayout(data, size, *layout)) return nullptr;
-    const Layout& l = *layout;
+    Layout l;
+    if (!readLayout(data, size, l)) return nullptr;
 
     const std::size_t rowBytes = std::size_t(l.width) * 3;
     auto* image = static_cast<ImageRGB*>(std::malloc(sizeof(ImageRGB)));
