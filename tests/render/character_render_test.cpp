@@ -43,6 +43,7 @@ const View behind{"behind", {-1.0f, 1.2f, 0.0f}, {0.0f, 0.7f, 0.0f}, {0, 1, 0}};
 const View front{"front", {0.95f, 0.5f, 0.1f}, {0.0f, 0.4f, 0.0f}, {0, 1, 0}};
 const View side{"side", {0.05f, 0.5f, 0.95f}, {0.0f, 0.4f, 0.0f}, {0, 1, 0}};
 const View face{"face", {0.3f, 0.6f, 0.0f}, {0.0f, 0.6f, 0.0f}, {0, 1, 0}};
+const View portrait{"portrait", {0.55f, 0.62f, 0.45f}, {0.0f, 0.45f, 0.0f}, {0, 1, 0}};
 const View above{"above", {0.0f, 1.7f, 0.0f}, {0.0f, 0.2f, 0.0f}, {1, 0, 0}};
 const View threeQuarter{"three_quarter", {0.95f, 0.75f, 0.8f}, {0.0f, 0.42f, 0.0f}, {0, 1, 0}};
 // Sequences are looked at from the figure's right, a little from the front.
@@ -247,12 +248,12 @@ TEST_F(CharacterRender, EverySequenceStaysWithinReachWithoutCollapsing) {
 }
 
 TEST_F(CharacterRender, SecondSkinAndBareHeadChangeTheLook) {
-    const testsupport::Pixels plain = draw(threeQuarter, 0, 0);
+    const testsupport::Pixels plain = draw(portrait, 0, 0);
     model.skinFamily = 1;
-    const testsupport::Pixels arctic = draw(threeQuarter, 0, 0);
+    const testsupport::Pixels arctic = draw(portrait, 0, 0);
     model.skinFamily = 0;
     model.bodyNumber = 1;
-    const testsupport::Pixels bare = draw(threeQuarter, 0, 0);
+    const testsupport::Pixels bare = draw(portrait, 0, 0);
     savePng(arctic, "character_skin1");
     savePng(bare, "character_bare_head");
     const Box b = figureBox(plain);
@@ -267,7 +268,7 @@ TEST_F(CharacterRender, SecondSkinAndBareHeadChangeTheLook) {
             (y < b.y0 + b.h() / 4 ? headChanged : bodyChanged) += differs;
         }
     EXPECT_GT(recoloured, b.pixels / 3) << "the second family recolours the clothes";
-    EXPECT_GT(headChanged, 300) << "the bare head shows hair instead of the helmet";
+    EXPECT_GT(headChanged, 1500) << "the bare head shows hair instead of the helmet";
     EXPECT_LT(bodyChanged, headChanged / 4) << "only the head changes";
 }
 

@@ -57,8 +57,8 @@ struct Dangle {
 };
 
 const Dangle dangles[] = {
-    {Antenna, {-4, -7, 10}, 2 * pi * 2.2f, 0.22f, 0.0009f, 0.35f, true},
-    {Vane, {0, 0, 27}, 2 * pi * 3.0f, 0.25f, 0.0012f, 0.45f, true},
+    {Antenna, {-4, -7, 10}, 2 * pi * 2.2f, 0.4f, 0.0009f, 0.35f, true},
+    {Vane, {0, 0, 27}, 2 * pi * 3.0f, 0.4f, 0.0012f, 0.45f, true},
     {Scarf, {5.5f, 2.5f, 0}, 2 * pi * 2.0f, 0.3f, 0.0014f, 0.6f, false},
     {Backpack, {-11, 0, 5}, 2 * pi * 4.0f, 0.45f, 0.00025f, 0.1f, false},
 };

@@ -53,12 +53,12 @@ void addLeg(SubModelBuilder& b, Side side) {
     const Vec3 hip = restOrigin(leg.thigh);
     Loft trousers;
     trousers.rings = tube(hip + Vec3{0, 0, 5}, hip + Vec3{0, 0, -56}, forward,
-                          {{0, 5.6f, 5.6f, leg.thigh},
-                           {5, 6.3f, 6.1f, leg.thigh},
-                           {14, 6.2f, 6.0f, leg.thigh},
-                           {24, 5.6f, 5.5f, leg.thigh},
-                           {32.5f, 5.0f, 5.0f, leg.thigh},
-                           {35.5f, 5.2f, 5.0f, leg.shin},
+                          {{0, 5.8f, 5.8f, leg.thigh},
+                           {5, 6.6f, 6.3f, leg.thigh},
+                           {14, 6.6f, 6.3f, leg.thigh},
+                           {24, 6.0f, 5.8f, leg.thigh},
+                           {32.5f, 5.3f, 5.2f, leg.thigh},
+                           {35.5f, 5.4f, 5.2f, leg.shin},
                            {39, 4.9f, 4.8f, leg.shin},
                            {46, 4.5f, 4.5f, leg.shin},
                            {53, 4.3f, 4.3f, leg.shin},
@@ -172,10 +172,10 @@ void addArm(SubModelBuilder& b, Side side) {
     const float s = side == Side::Left ? 1.0f : -1.0f;
     Loft sleeve;
     sleeve.rings = tube(shoulder + Vec3{0, 0, 5.5f}, shoulder + Vec3{0, 0, -37.5f}, forward,
-                        {{0.5f, 2.6f, 2.6f, arm.upperArm},
-                         {2.2f, 4.4f, 4.4f, arm.upperArm},
-                         {5.5f, 5.0f, 4.9f, arm.upperArm},
-                         {11, 4.5f, 4.3f, arm.upperArm},
+                        {{1.0f, 2.2f, 2.0f, arm.upperArm},
+                         {2.6f, 3.9f, 3.7f, arm.upperArm},
+                         {5.5f, 4.6f, 4.4f, arm.upperArm},
+                         {11, 4.4f, 4.2f, arm.upperArm},
                          {19, 4.1f, 4.0f, arm.upperArm},
                          {24, 4.0f, 3.9f, arm.upperArm},
                          {27.5f, 4.0f, 3.9f, arm.forearm},

@@ -47,20 +47,21 @@ void addFace(SubModelBuilder& b) {
     // Eyes: small domes along +x whose texture rings form iris and pupil around the front pole.
     for (float s : {1.0f, -1.0f}) {
         Loft eye;
-        eye.rings = tube({9.6f, s * 3.7f, 81.3f}, {12.6f, s * 3.7f, 81.3f}, up,
-                         {{0, 1.9f, 1.6f, Head},
-                          {1.2f, 2.2f, 1.8f, Head},
-                          {2.3f, 1.8f, 1.5f, Head},
-                          {2.9f, 1.0f, 0.85f, Head}});
-        const float eyeT[] = {0.0f, 0.35f, 0.6f, 1.0f};
+        eye.rings = tube({9.5f, s * 3.7f, 80.6f}, {12.8f, s * 3.7f, 80.6f}, up,
+                         {{0, 2.1f, 1.8f, Head},
+                          {1.3f, 2.5f, 2.1f, Head},
+                          {2.5f, 2.0f, 1.7f, Head},
+                          {3.0f, 1.3f, 1.1f, Head},
+                          {3.25f, 0.6f, 0.5f, Head}});
+        const float eyeT[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
         for (std::size_t i = 0; i < eye.rings.size(); ++i) eye.rings[i].t = eyeT[i];
         eye.segments = 10;
         eye.region = rg::eye;
-        eye.end = {CapKind::Pole, 0.45f};
+        eye.end = {CapKind::Pole, 0.2f};
         b.add(eye);
     }
 
-    Loft nose = ellipsoid({11.6f, 0, 78.3f}, {2.3f, 1.9f, 2.4f}, Head, rg::nose, 8, 4);
+    Loft nose = ellipsoid({11.6f, 0, 77.6f}, {2.3f, 1.9f, 2.4f}, Head, rg::nose, 8, 4);
     b.add(nose);
 
     for (float s : {1.0f, -1.0f}) {
@@ -70,8 +71,8 @@ void addFace(SubModelBuilder& b) {
 }
 
 void addHelmet(SubModelBuilder& b) {
-    const Vec3 c{1.5f, 0.0f, 84.0f};
-    const Vec3 r{12.3f, 11.5f, 14.8f};
+    const Vec3 c{1.5f, 0.0f, 85.3f};
+    const Vec3 r{12.3f, 11.5f, 14.6f};
     Loft dome;
     const float hs[] = {0.97f, 0.9f, 0.78f, 0.62f, 0.44f, 0.26f, 0.12f, 0.03f};
     std::vector<float> heights(std::begin(hs), std::end(hs));
@@ -82,8 +83,8 @@ void addHelmet(SubModelBuilder& b) {
     dome.start = {CapKind::Pole, r.z * (1 - hs[0])};
     b.add(dome);
 
-    // The brim as a closed outline: inner top, outer top, outer bottom, inner bottom. It sweeps
-    // down a little at the back, as pith helmets do.
+    // The brim as an outline from the inner top edge over the rim to the inner bottom edge (the
+    // inner edges hide under the dome). It sweeps down a little at the back, as pith helmets do.
     struct Edge {
         float scaleX, scaleY, z;
     };
@@ -96,20 +97,19 @@ void addHelmet(SubModelBuilder& b) {
         ring.ru = r.x * edges[i].scaleX;
         ring.rv = r.y * edges[i].scaleY;
         ring.bone = Head;
-        ring.t = float(i) / 4.0f;
+        ring.t = float(i) / 3.0f;
         brim.rings.push_back(ring);
     }
     brim.deform = [](Vec3 p, int, float angle) {
         p.z -= 1.6f * std::max(0.0f, -std::cos(angle)) * std::abs(std::cos(angle));
         return p;
     };
-    brim.closed = true;
     brim.segments = 20;
     brim.region = rg::brim;
     b.add(brim);
 
     // The lamp: a polished housing on the front of the dome, a bezel and the glass.
-    const Vec3 lampAxisStart{9.5f, 0, 90.8f};
+    const Vec3 lampAxisStart{9.4f, 0, 92.0f};
     Loft housing;
     housing.rings = tube(lampAxisStart, lampAxisStart + Vec3{7.0f, 0, 0}, up,
                          {{0, 2.4f, 2.4f, Head},
@@ -144,7 +144,7 @@ void addHair(SubModelBuilder& b) {
     hair.deform = [c](Vec3 p, int, float angle) {
         const float front = std::cos(angle);
         const float side = std::abs(std::sin(angle));
-        const float hairline = 84.5f - 6.0f * (1 - std::max(0.0f, front)) - 2.0f * side * side;
+        const float hairline = 85.6f - 5.5f * (1 - std::max(0.0f, front)) - 1.5f * side * side;
         if (p.z < hairline && front > -0.35f) {
             const float k = 0.84f;
             p.x = c.x + (p.x - c.x) * k;

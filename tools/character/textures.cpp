@@ -35,7 +35,7 @@ enum FaceInk { Skin, Blush, Brow, Mouth, Lip, EyeWhite, Iris, Pupil, Hair };
 float hairline(float angleDeg) {
     const float a = angleDeg * degree;
     const float side = std::sin(a);
-    return 84.5f - 6.0f * (1 - std::max(0.0f, std::cos(a))) - 2.0f * side * side;
+    return 85.6f - 5.5f * (1 - std::max(0.0f, std::cos(a))) - 1.5f * side * side;
 }
 
 Ink faceHead(float u, float v) {
@@ -48,8 +48,8 @@ Ink faceHead(float u, float v) {
         return {Hair, 0.75f + 0.35f * strand};
     }
     // Eyebrows: short arcs above the eyes.
-    const float browZ = 84.8f + 0.5f * std::cos((aa - 22) / 12 * pi * 0.5f);
-    if (within(aa, 11, 33) && std::abs(z - browZ) < 0.55f) return {Brow, 0.9f};
+    const float browZ = 83.3f + 0.5f * std::cos((aa - 22) / 12 * pi * 0.5f);
+    if (within(aa, 10, 34) && std::abs(z - browZ) < 0.6f) return {Brow, 1.0f};
     // Mouth on the jaw seam: a gentle smile whose corners rise.
     if (aa < 21) {
         const float corner = aa > 13 ? (aa - 13) * 0.09f : 0.0f;
@@ -59,9 +59,8 @@ Ink faceHead(float u, float v) {
         if (z >= top - 0.2f && z < top + 0.35f) return {Lip, 0.8f};
     }
     // Rosy cheeks and a little shadow under the jaw and at the ear line.
-    const float cheek = std::hypot((aa - 40) / 13.0f, (z - 76.8f) / 2.2f);
-    if (cheek < 1.0f && hashNoise(int(u * 240), int(v * 160), 5) > cheek * cheek * 0.9f)
-        return {Blush, 1.0f};
+    const float cheek = std::hypot((aa - 40) / 12.0f, (z - 76.8f) / 2.0f);
+    if (cheek < 1.0f) return {Blush, 1.0f + 0.1f * (1 - cheek)};
     float shade = 1.0f + grain;
     if (z < 71) shade -= (71 - z) * 0.06f;
     if (aa > 70 && aa < 110 && z < 82) shade -= 0.05f;
@@ -77,16 +76,18 @@ void paintFace(PalettePicture& p) {
     });
     p.paint(rg::nose, [](float, float v) { return Ink{Skin, 1.05f - 0.15f * v}; });
     p.paint(rg::eye, [](float u, float v) {
-        const float a = aroundDeg(u);
-        if (v > 0.62f && v < 0.86f && std::abs(a - 30) < 28 && v < 0.75f)
-            return Ink{EyeWhite, 1.3f};
-        if (v > 0.8f) return Ink{Pupil, 0.5f};
-        if (v > 0.6f) return Ink{Iris, 0.8f + 0.35f * (0.8f - v)};
-        return Ink{EyeWhite, 1.05f - 0.12f * std::max(0.0f, std::cos(a * degree)) * (1 - v)};
+        const float a = aroundDeg(u); // 0: the top of the eye
+        if (v > 0.84f) return Ink{Pupil, 0.5f};
+        if (v > 0.56f) {
+            // The iris, with a catch-light up and to the side.
+            if (std::abs(a - 40) < 22 && v > 0.7f) return Ink{EyeWhite, 1.35f};
+            return Ink{Iris, 0.7f + 0.6f * (0.84f - v)};
+        }
+        return Ink{EyeWhite, 1.05f - 0.15f * std::max(0.0f, std::cos(a * degree)) * (1 - v)};
     });
 }
 
-const std::vector<Rgb> facePalette = {{238, 184, 146}, {226, 130, 118}, {92, 60, 38},
+const std::vector<Rgb> facePalette = {{238, 184, 146}, {240, 158, 136}, {64, 40, 26},
                                       {90, 30, 34},    {196, 104, 96},  {240, 238, 232},
                                       {70, 120, 60},   {22, 18, 16},    {108, 70, 40}};
 
@@ -338,8 +339,8 @@ void paintGear(PalettePicture& p) {
 }
 
 const std::vector<Rgb> gearBrown = {
-    {132, 82, 44}, {82, 50, 28},    {52, 46, 42},   {214, 190, 140}, {112, 116, 74},
-    {78, 82, 50},  {196, 196, 188}, {150, 52, 40},  {226, 200, 150}, {96, 84, 60},
+    {132, 82, 44}, {82, 50, 28},    {52, 46, 42},   {214, 190, 140}, {136, 134, 86},
+    {92, 96, 60},  {196, 196, 188}, {84, 100, 132}, {214, 70, 50},   {96, 84, 60},
     {200, 40, 32}, {240, 196, 60},  {176, 128, 80}, {224, 206, 160}};
 const std::vector<Rgb> gearArctic = {
     {58, 54, 54},   {34, 32, 32},    {36, 36, 38},   {236, 120, 40},  {218, 112, 38},
@@ -358,8 +359,8 @@ void paintHelmet(PalettePicture& p) {
         return Ink{Shell, 1.0f + cloth(u, v, 30, 20, 61) - 0.05f * v};
     });
     p.paint(rg::brim, [](float u, float v) {
-        if (v < 0.22f) return Ink{Shell, 1.0f + cloth(u, v, 40, 8, 63)};
-        if (v < 0.55f) return Ink{Band, 0.85f}; // bound edge
+        if (v < 0.3f) return Ink{Shell, 1.0f + cloth(u, v, 40, 8, 63)};
+        if (v < 0.7f) return Ink{Band, 0.85f}; // bound edge
         return Ink{Underside, 0.9f};
     });
 }
@@ -383,7 +384,7 @@ void paintLamp(PalettePicture& p) {
     p.fill([](float u, float v) {
         const float r = std::hypot(u - 0.5f, v - 0.5f) * 2;
         if (r > 0.86f) return Ink{1, 1.0f};
-        return Ink{0, 1.45f - 0.5f * r};
+        return Ink{0, 1.3f - 0.3f * r};
     });
 }
 
