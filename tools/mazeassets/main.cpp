@@ -1,6 +1,7 @@
 // mazeassets OUTDIR: writes the game's default asset files into OUTDIR. Each kind of asset has its
 // own writer; this entry only checks the argument and calls them in turn.
 #include "default_pictures.h"
+#include "tools/character/character.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!writeDefaultPictures(outdir)) return 1;
+    if (!writeDefaultCharacter(outdir)) return 1;
     return 0;
 }
