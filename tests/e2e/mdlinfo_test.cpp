@@ -1,0 +1,124 @@
+// mdlinfo as a user runs it: on the default character in the run folder, on copies of it damaged
+// in different files, and with a wrong command line.
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ExitResult;
+using testsupport::runCommand;
+
+const std::string tool = QUORVEL_BIN_DIR "/mdlinfo";
+
+std::string run(const std::vector<std::string>& args, ExitResult& result) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runCommand(argv, {}, std::chrono::seconds(20), &result);
+}
+
+std::vector<std::uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+void putInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+}
+std::int32_t getInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t(bytes[at + std::size_t(i)]) << (8 * i);
+    return std::int32_t(v);
+}
+
+TEST(Mdlinfo, DescribesTheDefaultCharacterAndCallsItValid) {
+    ExitResult result;
+    const std::string out = run({QUORVEL_RUN_DIR "/homer.mdl"}, result);
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0) << out;
+    for (const char* file : {"homer.mdl", "homerT.mdl", "homer01.mdl"})
+        EXPECT_NE(out.find(file), std::string::npos) << file;
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(out, count, std::regex(R"(sequences \((\d+)\))")));
+    EXPECT_GE(std::stoi(count[1]), 21);
+    for (const char* row : {R"(\n\s+0 idle\s)", R"(\n\s+3 walk\s)", R"(\n\s+20 bump\s)"})
+        EXPECT_TRUE(std::regex_search(out, std::regex(row))) << row;
+    EXPECT_NE(out.find("bones (28)"), std::string::npos);
+    EXPECT_NE(out.find("chrome"), std::string::npos);
+    EXPECT_NE(out.find("skin families (2"), std::string::npos);
+    EXPECT_NE(out.find("verdict: valid"), std::string::npos);
+}
+
+// Each case damages one file of a copy of the default model; mdlinfo names that file and fails.
+TEST(Mdlinfo, DamagedModelsGiveTheirReasonAndStatusOne) {
+    struct Case {
+        const char* name;
+        const char* blamed; // file named in the reason
+        std::function<void(const fs::path& dir)> damage;
+    };
+    const Case cases[] = {
+        {"too many bones", "homer.mdl",
+         [](const fs::path& d) {
+             auto b = readBytes(d / "homer.mdl");
+             putInt32(b, 140, 500); // boneCount
+             writeBytes(d / "homer.mdl", b);
+         }},
+        {"texture file cut short", "homerT.mdl",
+         [](const fs::path& d) {
+             auto b = readBytes(d / "homerT.mdl");
+             b.resize(b.size() / 2);
+             writeBytes(d / "homerT.mdl", b);
+         }},
+        {"group file missing", "homer01.mdl",
+         [](const fs::path& d) { fs::remove(d / "homer01.mdl"); }},
+        {"sequence data past its group file", "homer01.mdl",
+         [](const fs::path& d) {
+             auto b = readBytes(d / "homer.mdl");
+             const std::size_t table = std::size_t(getInt32(b, 168));
+             const std::size_t dance = table + 21 * 176; // a sequence of group 1
+             putInt32(b, dance + 124, 1 << 20);          // its animOffset
+             writeBytes(d / "homer.mdl", b);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::path(QUORVEL_BUILD_DIR) / "mdlinfo-damaged";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const char* f : {"homer.mdl", "homerT.mdl", "homer01.mdl"})
+            fs::copy_file(fs::path(QUORVEL_RUN_DIR) / f, dir / f);
+        c.damage(dir);
+        ExitResult result;
+        const std::string out = run({(dir / "homer.mdl").string()}, result);
+        ASSERT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 1) << out;
+        const auto verdict = out.find("verdict: invalid");
+        ASSERT_NE(verdict, std::string::npos) << out;
+        EXPECT_NE(out.find(c.blamed, verdict), std::string::npos) << out;
+    }
+}
+
+TEST(Mdlinfo, WrongCommandLinesPrintUsageAndStatusTwo) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"a.mdl", "b.mdl"}}) {
+        ExitResult result;
+        run(args, result);
+        ASSERT_TRUE(result.exited);
+        EXPECT_EQ(result.status, 2);
+    }
+}
+
+} // namespace

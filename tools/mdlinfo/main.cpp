@@ -1,0 +1,22 @@
+// mdlinfo FILE.mdl: tells what a studio model holds and whether the game would load it.
+// Exit status: 0 for a valid model, 1 for a model the game would refuse (with the reason),
+// 2 for a wrong command line.
+#include "tools/mdlinfo/model_report.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: mdlinfo FILE.mdl\n");
+        return 2;
+    }
+    const mdlinfo::ModelRead model = mdlinfo::readModelFiles(argv[1]);
+    std::fputs(mdlinfo::describeFiles(model).c_str(), stdout);
+    if (const auto problem = mdlinfo::modelProblem(model)) {
+        std::printf("verdict: invalid\n  %s\n", problem->c_str());
+        return 1;
+    }
+    std::fputs(mdlinfo::describeModel(model).c_str(), stdout);
+    std::printf("verdict: valid\n");
+    return 0;
+}

@@ -1,0 +1,224 @@
+// Reading a model's files and formatting the inspector's report.
+#include "tools/mdlinfo/model_report.h"
+
+#include "studio/model_files.h"
+#include "studio/model_names.h"
+#include "studio/records.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace mdlinfo {
+
+namespace {
+
+[[gnu::format(printf, 2, 3)]] void line(std::string& out, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    out += text;
+    out += '\n';
+}
+
+// A name field of a record: the text up to its first zero, or the whole field.
+template <std::size_t N> std::string name(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
+
+FileRead readFile(const std::string& role, const std::string& path) {
+    FileRead f{role, path, false, {}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return f;
+    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f.found = !in.bad();
+    return f;
+}
+
+std::string controlKindText(std::int32_t kind) {
+    static const char* const names[] = {"move x", "move y", "move z", "turn x", "turn y", "turn z"};
+    std::string text;
+    for (int bit = 0; bit < 6; ++bit)
+        if (kind & (1 << bit)) text += (text.empty() ? "" : "+") + std::string(names[bit]);
+    if (text.empty()) text = "none";
+    if (kind & controlWraps) text += ", wraps";
+    return text;
+}
+
+void describeBones(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+    line(out, "bones (%d):", h.boneCount);
+    // Children listed under their parent: walk the tree depth first from every root.
+    std::vector<std::vector<int>> children(std::size_t(h.boneCount));
+    std::vector<int> roots;
+    for (int b = 0; b < h.boneCount; ++b) {
+        const int parent = recordAt<BoneRecord>(file, h.boneOffset, b)->parentBone;
+        if (parent < 0)
+            roots.push_back(b);
+        else
+            children[std::size_t(parent)].push_back(b);
+    }
+    std::vector<std::pair<int, int>> stack; // bone, depth
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back({*it, 0});
+    while (!stack.empty()) {
+        const auto [b, d] = stack.back();
+        stack.pop_back();
+        const BoneRecord& bone = *recordAt<BoneRecord>(file, h.boneOffset, b);
+        line(out, "  %*s%3d %s", d * 2, "", b, name(bone.name).c_str());
+        const auto& kids = children[std::size_t(b)];
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back({*it, d + 1});
+    }
+}
+
+void describeControllers(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+    line(out, "controllers (%d):", h.boneControllerCount);
+    for (int i = 0; i < h.boneControllerCount; ++i) {
+        const auto& c = *recordAt<BoneControllerRecord>(file, h.boneControllerOffset, i);
+        const std::string bone = c.bone >= 0 && c.bone < h.boneCount
+                                     ? name(recordAt<BoneRecord>(file, h.boneOffset, c.bone)->name)
+                                     : "?";
+        const std::string input =
+            c.inputSlot == mouthInputSlot ? "mouth" : "slot " + std::to_string(c.inputSlot);
+        line(out, "  %d  %-12s %-16s %7g .. %-7g %s", i, bone.c_str(),
+             controlKindText(c.controlKind).c_str(), double(c.rangeStart), double(c.rangeEnd),
+             input.c_str());
+    }
+}
+
+void describeSequences(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+    line(out, "sequences (%d):", h.sequenceCount);
+    line(out, "  %3s %-16s %5s %6s %6s %5s", "#", "name", "fps", "frames", "blends", "group");
+    for (int s = 0; s < h.sequenceCount; ++s) {
+        const SequenceRecord& q = *recordAt<SequenceRecord>(file, h.sequenceOffset, s);
+        std::string blend;
+        for (int k = 0; k < 2 && q.blendCount > 1; ++k)
+            if (q.blendKind[k] != 0)
+                blend += "  [" + controlKindText(q.blendKind[k]) + " " +
+                         std::to_string(int(q.blendStart[k])) + ".." +
+                         std::to_string(int(q.blendEnd[k])) + "]";
+        line(out, "  %3d %-16s %5g %6d %6d %5d%s", s, name(q.name).c_str(),
+             double(q.framesPerSecond), q.frameCount, q.blendCount, q.groupIndex, blend.c_str());
+    }
+}
+
+void describeBodyParts(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+    line(out, "body parts (%d):", h.bodyPartCount);
+    for (int p = 0; p < h.bodyPartCount; ++p) {
+        const BodyPartRecord& part = *recordAt<BodyPartRecord>(file, h.bodyPartOffset, p);
+        line(out, "  %d %s (body divisor %d, %d submodel%s)", p, name(part.name).c_str(),
+             part.bodyDivisor, part.subModelCount, part.subModelCount == 1 ? "" : "s");
+        for (int m = 0; m < part.subModelCount; ++m) {
+            const SubModelRecord& sub = *recordAt<SubModelRecord>(file, part.subModelOffset, m);
+            int normals = 0;
+            for (int k = 0; k < sub.meshCount; ++k)
+                normals += recordAt<MeshRecord>(file, sub.meshOffset, k)->normalCount;
+            line(out, "      %d %-28s %5d vertices %5d normals %3d mesh%s", m,
+                 name(sub.name).c_str(), sub.vertexCount, normals, sub.meshCount,
+                 sub.meshCount == 1 ? "" : "es");
+        }
+    }
+}
+
+void describeTextures(std::string& out, const std::uint8_t* file, const ModelHeader& h,
+                      const std::string& where) {
+    line(out, "textures (%d, in %s):", h.textureCount, where.c_str());
+    for (int t = 0; t < h.textureCount; ++t) {
+        const TextureRecord& tex = *recordAt<TextureRecord>(file, h.textureOffset, t);
+        std::string flags;
+        if (tex.textureFlags & textureFlatShade) flags += " flat-shaded";
+        if (tex.textureFlags & textureChrome) flags += " chrome";
+        std::string size = std::to_string(tex.width) + " x " + std::to_string(tex.height);
+        line(out, "  %2d %-24s %s%*s", t, name(tex.name).c_str(), size.c_str(),
+             flags.empty() ? 0 : int(12 - size.size() + flags.size()), flags.c_str());
+    }
+    line(out, "skin families (%d, %d slots each):", h.skinFamilyCount, h.skinSlotCount);
+    for (int r = 0; r < h.skinFamilyCount; ++r) {
+        std::string row;
+        for (int s = 0; s < h.skinSlotCount; ++s)
+            row += " " + std::to_string(loadInt16(file + h.skinTableOffset +
+                                                  2 * (std::size_t(r) * h.skinSlotCount + s)));
+        line(out, "  %d:%s", r, row.c_str());
+    }
+}
+
+} // namespace
+
+ModelBytes ModelRead::bytes() const {
+    ModelBytes b;
+    for (const FileRead& f : files) {
+        if (f.role == "main")
+            b.main = f.bytes;
+        else if (f.role == "textures")
+            b.texture = f.bytes;
+        else if (f.role.rfind("group ", 0) == 0) {
+            const int n = std::atoi(f.role.c_str() + 6);
+            if (n > 0 && n < maxSequenceGroups) b.groups[std::size_t(n)] = f.bytes;
+        }
+    }
+    return b;
+}
+
+ModelRead readModelFiles(const std::string& mainPath) {
+    ModelRead m;
+    m.mainPath = mainPath;
+    m.files.push_back(readFile("main", mainPath));
+    if (!m.files.back().found) {
+        m.missing = mainPath;
+        return m;
+    }
+    // Companion files are looked for only when the header can say which ones exist.
+    if (checkMainHeader(m.files.back().bytes)) return m;
+    const ModelHeader& h = *recordAt<ModelHeader>(m.files.front().bytes.data(), 0);
+    if (h.textureCount == 0) {
+        m.files.push_back(readFile("textures", textureFileName(mainPath)));
+        if (!m.files.back().found) m.missing = m.files.back().path;
+    }
+    const int groups = h.sequenceGroupCount;
+    for (int n = 1; n < groups; ++n) {
+        m.files.push_back(readFile("group " + std::to_string(n), groupFileName(mainPath, n)));
+        if (!m.files.back().found && !m.missing) m.missing = m.files.back().path;
+    }
+    return m;
+}
+
+std::string describeFiles(const ModelRead& model) {
+    std::string out;
+    line(out, "files:");
+    for (const FileRead& f : model.files) {
+        if (f.found)
+            line(out, "  %-9s %-32s %9zu bytes", f.role.c_str(), f.path.c_str(), f.bytes.size());
+        else
+            line(out, "  %-9s %-32s %9s", f.role.c_str(), f.path.c_str(), "missing");
+    }
+    return out;
+}
+
+std::optional<std::string> modelProblem(const ModelRead& model) {
+    if (model.missing) return "unable to open " + *model.missing;
+    if (auto problem = validateModel(model.bytes()))
+        return describeModelProblem(model.mainPath, *problem);
+    return std::nullopt;
+}
+
+std::string describeModel(const ModelRead& model) {
+    const ModelBytes bytes = model.bytes();
+    const std::uint8_t* file = bytes.main.data();
+    const ModelHeader& h = *recordAt<ModelHeader>(file, 0);
+    std::string out;
+    line(out, "model: %s", name(h.name).c_str());
+    describeBones(out, file, h);
+    describeControllers(out, file, h);
+    describeSequences(out, file, h);
+    describeBodyParts(out, file, h);
+    if (h.textureCount == 0)
+        describeTextures(out, bytes.texture.data(), *recordAt<ModelHeader>(bytes.texture.data(), 0),
+                         "the texture file");
+    else
+        describeTextures(out, file, h, "the main file");
+    return out;
+}
+
+} // namespace mdlinfo

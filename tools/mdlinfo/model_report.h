@@ -1,0 +1,46 @@
+// What mdlinfo tells about a studio model: the files it consists of, its skeleton as a tree,
+// controllers, sequences, body parts, textures and skin families, and whether the game's loader
+// would accept it.
+//
+// Reading the files is kept apart from describing them: readModelFiles gathers the bytes the way
+// the game's loader would (main file, texture file when the main file has no textures, sequence
+// group files), without GL; describeModel only formats bytes that the loader's validator has
+// accepted, so a damaged file is reported by its first fault and never read further.
+#pragma once
+
+#include "studio/model_validate.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mdlinfo {
+
+struct FileRead {
+    std::string role; // "main", "textures", "group N"
+    std::string path;
+    bool found = false;
+    std::vector<std::uint8_t> bytes;
+};
+
+struct ModelRead {
+    std::string mainPath;
+    std::vector<FileRead> files; // main first, then the texture file, then groups 1, 2, ...
+    // The first file that could not be read, if any (the loader would stop there).
+    std::optional<std::string> missing;
+    ModelBytes bytes() const;
+};
+
+ModelRead readModelFiles(const std::string& mainPath);
+
+// The files section: one line per file with its role, name and size.
+std::string describeFiles(const ModelRead& model);
+
+// Bones, controllers, sequences, body parts, textures and skins of a model that validated.
+std::string describeModel(const ModelRead& model);
+
+// "valid" or the loader's one-line reason; the model is usable exactly when this has no value.
+std::optional<std::string> modelProblem(const ModelRead& model);
+
+} // namespace mdlinfo
