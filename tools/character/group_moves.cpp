@@ -34,15 +34,18 @@ Pose dance(float f) {
         foot.pitch = 10 * std::max(0.0f, -s * std::sin(phase));
         placeFoot(p, side, foot);
     }
+    // By turns one hand points up and out, the other rests on the hip.
+    const Transforms world = forwardKinematics(p);
     for (Side side : {Side::Left, Side::Right}) {
         const float s = side == Side::Left ? 1.0f : -1.0f;
-        const float up = std::max(0.0f, s * std::sin(phase)); // this arm points up on its beat
-        ArmAngles arm;
-        arm.shoulder = {20 + 50 * up, -40 - 90 * up, 0};
-        arm.elbow = 70 - 60 * up;
-        arm.wrist = {0, 0, 0};
-        arm.fingers = 60 - 50 * up;
-        setArm(p, side, arm);
+        const float up = ramp(s * std::sin(phase), -0.4f, 0.4f);
+        Vec3 sky;
+        transformPoint({7, s * 21, 32}, world[Chest], sky);
+        const Mat3x4 point =
+            handFacing(side, sky - origin(world[armBones(side).upperArm]), {1, 0, 0});
+        reachFromStance(p, side, up, sky, {-0.3f, s, -0.6f}, 15, &point);
+        reachFromStance(p, side, 1 - up, {-1.5f, s * 15.5f, 30 + p[Pelvis].move.z}, {-0.3f, s, 0},
+                        40);
     }
     p[Jaw].turn = radians({0, 4 + 4 * std::sin(2 * phase), 0});
     return p;

@@ -88,8 +88,10 @@ void addHelmet(SubModelBuilder& b) {
     struct Edge {
         float scaleX, scaleY, z;
     };
-    const Edge edges[] = {
-        {1.0f, 1.0f, 84.6f}, {1.5f, 1.36f, 83.3f}, {1.52f, 1.38f, 82.5f}, {0.98f, 0.98f, 83.7f}};
+    const Edge edges[] = {{1.0f, 1.0f, c.z + 0.6f},
+                          {1.42f, 1.28f, c.z - 0.7f},
+                          {1.44f, 1.3f, c.z - 1.5f},
+                          {0.98f, 0.98f, c.z - 0.3f}};
     Loft brim;
     for (int i = 0; i < 4; ++i) {
         Ring ring;
