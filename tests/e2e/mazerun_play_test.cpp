@@ -147,7 +147,7 @@ TEST_F(MazerunPlay, F2HidesTheCharacterAndShowsItAgain) {
 TEST_F(MazerunPlay, WireframeThenFillBothUntextured) {
     auto lit = [](Pixel p) { return p[0] + p[1] + p[2] > 30; };
     const Picture start = shot("textured");
-    // The floor strip at the bottom, right of the character.
+    // The bottom strip shows the tops of the wall cells the start camera sits in.
     EXPECT_GT(start.fraction(520, 480, 200, 100, lit), 0.95);
 
     display.keyTap(window, "w");
