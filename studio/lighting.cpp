@@ -25,12 +25,25 @@ Vec3 chromeAxisT[maxBones];
 
 int drawCounter = 0;
 
+namespace {
+
+// A unit normal gives 0 to 64. A damaged file's normal (or bone) can make the product huge or NaN,
+// and converting such a float to int is undefined, so it is clamped first and NaN becomes 0.
+int chromeTexel(float axisDotNormal) {
+    const float texel = (axisDotNormal + 1.0f) * 32.0f;
+    if (texel != texel) return 0;
+    return int(std::clamp(texel, -1048576.0f, 1048576.0f));
+}
+
+} // namespace
+
 void setupLighting(const ModelInstance& instance) {
     shadeLevel = 192;
     ambientLevel = 32;
     lightDirection = {0.0f, 0.0f, -1.0f};
     lightColour = {1.0f, 1.0f, 1.0f};
-    const int boneCount = std::min(instance.header().boneCount, maxBones);
+    const std::int32_t stored = instance.header().boneCount; // a copy, not a packed-field reference
+    const int boneCount = std::min(stored, maxBones);
     for (int b = 0; b < boneCount; ++b)
         rotateByInverse(lightDirection, boneTransforms[b], boneLightVectors[b]);
 }
@@ -69,6 +82,6 @@ ChromeCoord chromeTexCoords(const ModelInstance& instance, int bone, const Vec3&
         rotateByInverse(v, transform, chromeAxisS[bone]);
         chromeStamp[bone] = drawCounter;
     }
-    return {int((dot(chromeAxisS[bone], normal) + 1.0f) * 32.0f),
-            int((dot(chromeAxisT[bone], normal) + 1.0f) * 32.0f)};
+    return {chromeTexel(dot(chromeAxisS[bone], normal)),
+            chromeTexel(dot(chromeAxisT[bone], normal))};
 }

@@ -52,7 +52,10 @@ void prepareSubModel(const ModelInstance& instance) {
     const std::uint8_t* file = instance.modelData;
     const SubModelRecord& sub = *instance.currentSubModel;
 
-    const int vertexCount = std::min(sub.vertexCount, maxSubModelVertices);
+    // Packed fields are copied first: std::min takes references, and a reference to a field of
+    // a record at an odd file offset would be misaligned.
+    const std::int32_t storedVertices = sub.vertexCount;
+    const int vertexCount = std::min(storedVertices, maxSubModelVertices);
     const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
     for (int v = 0; v < vertexCount; ++v)
         transformPoint(loadVec3(file, sub.vertexOffset, v), boneTransforms[vertexBones[v]],

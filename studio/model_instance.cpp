@@ -119,6 +119,17 @@ void ModelInstance::stepFrame(float dt) {
     if (!(frame >= 0 && frame < last)) frame = 0;
 }
 
+void ModelInstance::setLastDrawTime(float seconds) {
+    lastDrawTime = seconds;
+    const double ms = double(seconds) * 1000.0 + 0.5;
+    lastDrawTick = ms >= 0 && ms < 4294967296.0 ? std::uint32_t(ms) : 0;
+}
+
+void ModelInstance::setLastDrawTick(std::uint32_t tick) {
+    lastDrawTick = tick;
+    lastDrawTime = float(tick) / 1000.0f;
+}
+
 const std::uint8_t* ModelInstance::animationBlock(const SequenceRecord& sequence) const {
     if (sequence.groupIndex == 0) {
         const auto* group = recordAt<SequenceGroupRecord>(modelData, header().sequenceGroupOffset);

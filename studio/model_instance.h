@@ -24,6 +24,10 @@ struct ModelInstance {
     std::uint8_t blendBytes[2] = {};
     std::uint8_t mouthByte = 0;
     float lastDrawTime = 0; // seconds of the tick counter at the previous draw
+    // The same moment as the raw 32-bit tick. Elapsed time is taken from it as an unsigned
+    // difference: float seconds of a large tick are too coarse (a quarter second after a month of
+    // uptime) and jump back to 0 when the tick wraps.
+    std::uint32_t lastDrawTick = 0;
 
     std::uint8_t* modelData = nullptr;               // main file; starts with the ModelHeader
     const SubModelRecord* currentSubModel = nullptr; // set while drawing
@@ -48,7 +52,10 @@ struct ModelInstance {
     void stepFrame(float dt);
     const std::uint8_t* animationBlock(const SequenceRecord& sequence) const;
     float getLastDrawTime() const { return lastDrawTime; }
-    void setLastDrawTime(float seconds) { lastDrawTime = seconds; }
+    // Sets both lastDrawTime and lastDrawTick (the tick nearest to the given seconds).
+    void setLastDrawTime(float seconds);
+    // Records a draw at a tick: lastDrawTick and its seconds in lastDrawTime.
+    void setLastDrawTick(std::uint32_t tick);
 
     // The instance owns its file buffers and keeps them until it is destroyed.
     std::unique_ptr<std::uint8_t[]> ownedFiles[2 + maxSequenceGroups];

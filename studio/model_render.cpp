@@ -12,15 +12,17 @@ void applyModelDepthState() {
     glDepthMask(GL_TRUE);
 }
 
+void advancePlayback(ModelInstance& instance, std::uint32_t tick) {
+    const std::uint32_t elapsedMs = tick - instance.lastDrawTick;
+    instance.stepFrame(float(elapsedMs) / 1000.0f);
+    instance.setLastDrawTick(tick);
+}
+
 void renderModelInstance(ModelInstance& instance) {
     applyModelDepthState();
     instance.setBlendValue(0, 0.0f);
     instance.setBlendValue(1, 0.0f);
-
-    // The first draw sees the whole tick count as elapsed; stepFrame caps a step at 0.1 s.
-    const float now = float(currentTick()) / 1000.0f;
-    instance.stepFrame(now - instance.getLastDrawTime());
-    instance.setLastDrawTime(now);
+    advancePlayback(instance, currentTick());
 
     glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
     drawModel(instance);

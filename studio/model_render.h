@@ -8,11 +8,18 @@
 
 #include "studio/model_instance.h"
 
+#include <cstdint>
+
 inline constexpr float modelDepthNear = 0.0f;
 // The GL clamps this to 1.
 inline constexpr float modelDepthFar = 10.0f;
 
 // Depth test GL_LEQUAL, depth range near..far, depth writes on. Stays in effect after the draw.
 void applyModelDepthState();
+
+// Steps the playback by the time from the instance's last draw to `tick` and records the draw at
+// `tick`. The elapsed time is the unsigned 32-bit difference of the ticks, so it stays exact at any
+// uptime and across the tick's wrap; the first draw sees the whole tick (stepFrame caps it).
+void advancePlayback(ModelInstance& instance, std::uint32_t tick);
 
 void renderModelInstance(ModelInstance& instance);

@@ -13,7 +13,8 @@ constexpr float degreesToRadians = 0.017453292519943295f;
 constexpr float wrapDegreesPerStep = 1.40625f;
 
 int boneCountOf(const ModelHeader& header) {
-    return std::min(header.boneCount, maxBones);
+    const std::int32_t count = header.boneCount; // a copy: std::min must not bind a packed field
+    return std::min(count, maxBones);
 }
 
 // A channel's value stream, positioned at the run that holds one frame.
@@ -42,7 +43,8 @@ RunAt locateFrame(const BoneAnimRecord& anim, int channel, int k) {
 
 void computeBoneAdjust(ModelInstance& instance) {
     const ModelHeader& header = instance.header();
-    const int count = std::min(header.boneControllerCount, maxBoneControllers);
+    const std::int32_t stored = header.boneControllerCount; // a copy, not a packed-field reference
+    const int count = std::min(stored, maxBoneControllers);
     for (int i = 0; i < count; ++i) {
         const BoneControllerRecord& controller =
             *recordAt<BoneControllerRecord>(instance.modelData, header.boneControllerOffset, i);
