@@ -18,6 +18,7 @@
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,7 +89,9 @@ class CharacterRender : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         if (!testsupport::openGlWindow(width, height)) return;
-        dir = testsupport::shotsDir() + "/character-model";
+        // Every test runs in its own process, possibly at the same time as the others: each
+        // writes and reads its own copy of the files.
+        dir = testsupport::shotsDir() + "/character-model-" + std::to_string(getpid());
         std::filesystem::create_directories(dir);
         ASSERT_TRUE(writeDefaultCharacter(dir));
         rules = &mazerunRules;
@@ -97,7 +100,10 @@ class CharacterRender : public ::testing::Test {
         initModelInstance((dir + "/homer.mdl").c_str(), model);
         setTickSource(fixedTick);
     }
-    static void TearDownTestSuite() { setTickSource(nullptr); }
+    static void TearDownTestSuite() {
+        setTickSource(nullptr);
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
     void SetUp() override {
         if (!testsupport::openGlWindow(width, height)) GTEST_SKIP() << "no virtual display";
         model.skinFamily = 0;
