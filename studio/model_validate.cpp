@@ -5,6 +5,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,8 +159,8 @@ class Validator {
                 const auto* anim = reinterpret_cast<const BoneAnimRecord*>(file.data() + record);
                 for (int channel = 0; channel < boneChannelCount; ++channel) {
                     if (anim->offset[channel] == 0) continue;
-                    const char* broken =
-                        checkRuns(file, record + anim->offset[channel], seq.frameCount);
+                    const char* broken = checkRuns(seq.groupIndex, file,
+                                                   record + anim->offset[channel], seq.frameCount);
                     if (broken)
                         return fail(kind,
                                     text("sequence %d blend %d bone %d channel %d: %s", index, set,
@@ -169,30 +172,73 @@ class Validator {
         return true;
     }
 
-    // Follows a channel's runs until they cover frameCount frames; the reason when they do not.
-    const char* checkRuns(Bytes file, std::int64_t at, std::int64_t frameCount) {
-        std::int64_t covered = 0;
-        while (covered < frameCount) {
+    // Whether a channel's runs cover frameCount frames; the reason when they do not.
+    const char* checkRuns(int fileIndex, Bytes file, std::int64_t at, std::int64_t frameCount) {
+        const RunCoverage c = coverageFrom(fileIndex, file, at);
+        if (c.frames >= frameCount) return nullptr;
+        const ChainEnd& end = chainEnds_[c.end];
+        if (end.kind == ChainEnd::outside)
+            snprintf(runProblem_, sizeof runProblem_, "runs stop at frame %lld of %lld",
+                     (long long)c.frames, (long long)frameCount);
+        else if (end.kind == ChainEnd::emptyRun)
+            snprintf(runProblem_, sizeof runProblem_, "run at frame %lld counts %d of %d",
+                     (long long)c.frames, end.valid, end.total);
+        else
+            snprintf(runProblem_, sizeof runProblem_, "run at frame %lld leaves the file",
+                     (long long)c.frames);
+        return runProblem_;
+    }
+
+    // Runs form chains: each run's successor lies right after its values, so a stream is a walk
+    // along a chain until a run is empty or leaves the file. Every channel of every blend set of
+    // every sequence may point into the same long chain (our writer lays the streams one after
+    // another, and a hostile file can aim all of them at one stream), so walking each channel
+    // afresh would cost the product of their numbers. Instead the frames a chain covers from each
+    // run it passes are kept per file, and each run of a file is walked at most once.
+    struct ChainEnd {
+        enum Kind { outside, emptyRun, leavesFile } kind;
+        int valid = 0, total = 0;
+    };
+    struct RunCoverage {
+        std::int64_t frames = 0; // frames the runs from here cover before the chain ends
+        std::size_t end = 0;     // index into chainEnds_
+    };
+
+    RunCoverage coverageFrom(int fileIndex, Bytes file, std::int64_t at) {
+        auto& known = runCoverage_[fileIndex];
+        std::vector<std::pair<std::int64_t, int>> path; // runs walked now: position, totalCount
+        RunCoverage tail;
+        for (;;) {
+            if (const auto it = known.find(at); it != known.end()) {
+                tail = it->second;
+                break;
+            }
             if (!tableInside(file, at, 1, sizeof(AnimRun))) {
-                snprintf(runProblem_, sizeof runProblem_, "runs stop at frame %lld of %lld",
-                         (long long)covered, (long long)frameCount);
-                return runProblem_;
+                tail = {0, addEnd({ChainEnd::outside})};
+                break;
             }
             const std::uint8_t valid = file[at], total = file[at + 1];
             if (valid == 0 || total == 0) {
-                snprintf(runProblem_, sizeof runProblem_, "run at frame %lld counts %d of %d",
-                         (long long)covered, valid, total);
-                return runProblem_;
+                tail = {0, addEnd({ChainEnd::emptyRun, valid, total})};
+                break;
             }
             if (!tableInside(file, at + 2, valid, 2)) {
-                snprintf(runProblem_, sizeof runProblem_, "run at frame %lld leaves the file",
-                         (long long)covered);
-                return runProblem_;
+                tail = {0, addEnd({ChainEnd::leavesFile})};
+                break;
             }
-            covered += total;
-            at += 2 + 2 * std::int64_t(valid);
+            path.emplace_back(at, total);
+            at += 2 + 2 * std::int64_t(valid); // always forward, so a chain cannot loop
         }
-        return nullptr;
+        for (auto run = path.rbegin(); run != path.rend(); ++run) {
+            tail.frames += run->second;
+            known.emplace(run->first, tail);
+        }
+        return tail;
+    }
+
+    std::size_t addEnd(ChainEnd end) {
+        chainEnds_.push_back(end);
+        return chainEnds_.size() - 1;
     }
 
     // The records of the texture-supplying file; a file without a texture table has none.
@@ -342,6 +388,9 @@ class Validator {
     std::int32_t usableTextures_ = 0;
     char where_[64] = {};
     char runProblem_[96] = {};
+    // Per file (0 the main file, n group file n): frames covered from each run position walked.
+    std::array<std::unordered_map<std::int64_t, RunCoverage>, maxSequenceGroups> runCoverage_;
+    std::vector<ChainEnd> chainEnds_;
     std::optional<ModelProblem> problem_;
 };
 

@@ -6,13 +6,16 @@
 
 #include "studio/lighting.h"
 #include "studio/model_files.h"
+#include "studio/model_validate.h"
 #include "studio/pose.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,109 @@ TEST(ChromeCoordinates, DamagedNormalsGiveDefinedTexels) {
             EXPECT_LE(t, 1 << 20);
         }
     }
+}
+
+// Channels aimed into one shared chain of runs, as a hostile file can aim all of them. The
+// validator walks each run once and remembers what every position covers; the verdicts must stay
+// those of a walk from each channel's own start.
+class SharedRunChain : public ::testing::Test {
+  protected:
+    // Two bones, one sequence per frame count, no stored animation; the stream is appended at the
+    // end of the main file, and channel (sequence, bone, channel) -> run index in `aims` points
+    // there (run index into `runStarts`).
+    struct Aim {
+        int sequence, bone, channel, run;
+    };
+    static std::optional<ModelProblem> validate(const Bytes& stream,
+                                                const std::vector<int>& runStarts,
+                                                const std::vector<int>& frameCounts,
+                                                const std::vector<Aim>& aims) {
+        mdl::ModelDesc desc;
+        desc.name = "shared";
+        desc.bones = {{"a", -1}, {"b", 0}};
+        for (std::size_t i = 0; i < frameCounts.size(); ++i) {
+            mdl::SequenceDesc seq;
+            seq.name = "s" + std::to_string(i);
+            seq.blends = {mdl::BlendSet(2)};
+            desc.sequences.push_back(seq);
+        }
+        desc.texturesInSeparateFile = true;
+        mdl::ModelFiles files = mdl::writeModel(desc);
+        Bytes& main = files.main;
+        const std::int64_t streamAt = std::int64_t(main.size());
+        main.insert(main.end(), stream.begin(), stream.end());
+        const ModelHeader& header = *recordAt<ModelHeader>(main.data(), 0);
+        const std::int32_t groupData =
+            recordAt<SequenceGroupRecord>(main.data(), header.sequenceGroupOffset)->groupDataOffset;
+        for (std::size_t i = 0; i < frameCounts.size(); ++i)
+            recordAt<SequenceRecord>(main.data(), header.sequenceOffset, int(i))->frameCount =
+                frameCounts[i];
+        for (const Aim& aim : aims) {
+            const auto* seq =
+                recordAt<SequenceRecord>(main.data(), header.sequenceOffset, aim.sequence);
+            const std::int64_t record = groupData + seq->animOffset + 12 * aim.bone;
+            const auto offset = std::uint16_t(streamAt + runStarts[aim.run] - record);
+            std::memcpy(&main[record + 2 * aim.channel], &offset, 2);
+        }
+        ModelBytes bytes;
+        bytes.main = main;
+        bytes.texture = files.texture;
+        return validateModel(bytes);
+    }
+};
+
+TEST_F(SharedRunChain, VerdictsAreThoseOfEachChannelsOwnWalk) {
+    // Runs at bytes 0, 4 and 8: four frames, two frames, then an empty run.
+    const Bytes stream = {1, 4, 10, 0, 1, 2, 20, 0, 0, 0};
+    const std::vector<int> runs = {0, 4, 8};
+    struct Case {
+        const char* what;
+        std::vector<int> frameCounts;
+        std::vector<Aim> aims;
+        const char* problem; // nullptr: valid
+    };
+    const Case cases[] = {
+        {"every channel of two sequences on the chain's start",
+         {6, 3},
+         {{0, 0, 0, 0}, {0, 0, 5, 0}, {0, 1, 3, 0}, {1, 0, 1, 0}, {1, 1, 4, 0}},
+         nullptr},
+        {"one frame more than the chain covers",
+         {7},
+         {{0, 0, 0, 0}, {0, 1, 0, 0}},
+         "sequence 0 blend 0 bone 0 channel 0: run at frame 6 counts 0 of 0"},
+        {"joining part-way after a walk from the start",
+         {6},
+         {{0, 0, 0, 0}, {0, 1, 2, 1}},
+         "sequence 0 blend 0 bone 1 channel 2: run at frame 2 counts 0 of 0"},
+        {"joining part-way before any walk from the start",
+         {3, 6},
+         {{0, 0, 0, 1}, {1, 1, 0, 0}},
+         "sequence 0 blend 0 bone 0 channel 0: run at frame 2 counts 0 of 0"},
+        {"aimed at the empty run",
+         {1},
+         {{0, 1, 5, 2}},
+         "sequence 0 blend 0 bone 1 channel 5: run at frame 0 counts 0 of 0"},
+        {"short sequences on the joined chain",
+         {2, 4},
+         {{0, 0, 0, 1}, {1, 1, 1, 0}, {1, 0, 4, 1}},
+         "sequence 1 blend 0 bone 0 channel 4: run at frame 2 counts 0 of 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto problem = validate(stream, runs, c.frameCounts, c.aims);
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << problem->reason;
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_EQ(problem->reason, c.problem);
+        }
+    }
+
+    // A chain that ends at the end of the file rather than at an empty run.
+    const Bytes open = {1, 4, 10, 0, 1, 2, 20, 0};
+    const auto problem = validate(open, {0, 4}, {3, 7}, {{0, 0, 0, 1}, {1, 0, 0, 0}});
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->reason, "sequence 0 blend 0 bone 0 channel 0: runs stop at frame 2 of 3");
 }
 
 } // namespace
