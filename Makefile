@@ -58,3 +58,14 @@ test-asan: deps
 
 soak: build
 	SOAK_SECONDS=$(SOAK_SECONDS) scripts/soak.sh $(BUILD)
+
+# Benchmarks: a release build of its own, then every suite and the summary table (bench/run.sh).
+BENCH_BUILD ?= build-release
+
+.PHONY: bench
+
+bench: deps
+	@test -f $(BENCH_BUILD)/build.ninja || cmake -S . -B $(BENCH_BUILD) -G Ninja \
+	    -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF
+	cmake --build $(BENCH_BUILD) --target benchmarks
+	bench/run.sh $(BENCH_BUILD)
