@@ -5,6 +5,7 @@
 #include "mazetwin/twin_state.h"
 #include "walker/avatar.h"
 #include "walker/frame.h"
+#include "world/corner_overlay.h"
 #include "world/maze_geometry.h"
 
 #include <GL/freeglut.h>
@@ -47,16 +48,7 @@ void drawViewCone(const CameraState& cam) {
 }
 
 void drawHeadingArrow(const PlayerState& pl, int windowWidth) {
-    glViewport(windowWidth - 60, 0, 60, 60);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-10.0, 10.0, -10.0, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    beginCornerOverlay(windowWidth, 10.0);
     glRotatef(toDegrees(pl.heading), 0.0f, 0.0f, 1.0f);
     glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
     glBegin(GL_POLYGON);

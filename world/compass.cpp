@@ -2,6 +2,8 @@
 // leaves viewport, matrices and line width changed for the caller.
 #include "world/compass.h"
 
+#include "world/corner_overlay.h"
+
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
@@ -24,17 +26,7 @@ void drawStrokeText(const char* text, double x, double y, double z, double scale
 }
 
 void drawCompass(int width, int /*height*/, float yaw, float pitch, const CompassStyle& style) {
-    glViewport(width - 60, 0, 60, 60);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-30.0, 30.0, -30.0, 30.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
+    beginCornerOverlay(width, 30.0);
     glDisable(GL_COLOR_MATERIAL);
 
     glRotatef(compassAngleDegrees(yaw, pitch), 0.0f, 0.0f, 1.0f);
