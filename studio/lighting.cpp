@@ -25,18 +25,6 @@ Vec3 chromeAxisT[maxBones];
 
 int drawCounter = 0;
 
-namespace {
-
-// A unit normal gives 0 to 64. A damaged file's normal (or bone) can make the product huge or NaN,
-// and converting such a float to int is undefined, so it is clamped first and NaN becomes 0.
-int chromeTexel(float axisDotNormal) {
-    const float texel = (axisDotNormal + 1.0f) * 32.0f;
-    if (texel != texel) return 0;
-    return int(std::clamp(texel, -1048576.0f, 1048576.0f));
-}
-
-} // namespace
-
 void setupLighting(const ModelInstance& instance) {
     shadeLevel = 192;
     ambientLevel = 32;
@@ -48,40 +36,17 @@ void setupLighting(const ModelInstance& instance) {
         rotateByInverse(lightDirection, boneTransforms[b], boneLightVectors[b]);
 }
 
-float vertexLightValue(int bone, std::int32_t textureFlags, const Vec3& normal) {
-    float illum = float(ambientLevel);
-    if (textureFlags & textureFlatShade) {
-        illum += shadeLevel * 0.8f;
-    } else {
-        // c = -1 when the normal faces the light. The wrap factor lets light reach past the
-        // terminator: with 1.5 every normal with c <= -0.5 is fully lit.
-        const float c = std::min(dot(boneLightVectors[bone], normal), 1.0f);
-        illum += shadeLevel;
-        const float r = std::max(lambertFactor, 1.0f);
-        const float wrapped = (c + r - 1.0f) / r;
-        if (wrapped > 0.0f) illum -= shadeLevel * wrapped;
-        if (illum <= 0.0f) illum = 0.0f;
-    }
-    if (illum > 255.0f) illum = 255.0f;
-    return illum / 255.0f;
-}
-
-ChromeCoord chromeTexCoords(const ModelInstance& instance, int bone, const Vec3& normal) {
-    if (chromeStamp[bone] != drawCounter) {
-        const Mat3x4& transform = boneTransforms[bone];
-        Vec3 d{transform.m[0][3] - instance.placeOrigin.x,
-               transform.m[1][3] - instance.placeOrigin.y,
-               transform.m[2][3] - instance.placeOrigin.z};
-        normalizeVec3(d);
-        Vec3 u, v;
-        crossProduct(d, chromeReferenceVector, u);
-        normalizeVec3(u);
-        crossProduct(d, u, v);
-        normalizeVec3(v);
-        rotateByInverse(u, transform, chromeAxisT[bone]);
-        rotateByInverse(v, transform, chromeAxisS[bone]);
-        chromeStamp[bone] = drawCounter;
-    }
-    return {chromeTexel(dot(chromeAxisS[bone], normal)),
-            chromeTexel(dot(chromeAxisT[bone], normal))};
+void computeChromeAxes(const ModelInstance& instance, int bone) {
+    const Mat3x4& transform = boneTransforms[bone];
+    Vec3 d{transform.m[0][3] - instance.placeOrigin.x, transform.m[1][3] - instance.placeOrigin.y,
+           transform.m[2][3] - instance.placeOrigin.z};
+    normalizeVec3(d);
+    Vec3 u, v;
+    crossProduct(d, chromeReferenceVector, u);
+    normalizeVec3(u);
+    crossProduct(d, u, v);
+    normalizeVec3(v);
+    rotateByInverse(u, transform, chromeAxisT[bone]);
+    rotateByInverse(v, transform, chromeAxisS[bone]);
+    chromeStamp[bone] = drawCounter;
 }

@@ -13,6 +13,8 @@
 #include "studio/model_instance.h"
 #include "studio/records.h"
 
+#include <algorithm>
+
 // Light values on a 0-255 scale, set by setupLighting.
 extern int ambientLevel;
 extern float shadeLevel;
@@ -41,8 +43,60 @@ struct ChromeCoord {
 // Sets the light values and fills boneLightVectors from boneTransforms.
 void setupLighting(const ModelInstance& instance);
 
-// Light value in [0, 1] of a normal of bone `bone` on a mesh whose texture has textureFlags.
-float vertexLightValue(int bone, std::int32_t textureFlags, const Vec3& normal);
+// The light values of the current draw, read once: a loop over a submodel's normals keeps them in
+// registers instead of reloading the module-wide values after every colour it stores.
+struct LightTerms {
+    float ambient; // ambientLevel as a float
+    float shade;   // shadeLevel
+    float wrap;    // lambertFactor, at least 1
+};
+inline LightTerms currentLightTerms() {
+    return {float(ambientLevel), shadeLevel, std::max(lambertFactor, 1.0f)};
+}
 
-// Chrome texel coordinates of a normal of bone `bone`.
-ChromeCoord chromeTexCoords(const ModelInstance& instance, int bone, const Vec3& normal);
+// Light value in [0, 1] of a normal whose dot product with its bone's light vector is c (c = -1:
+// the normal faces the light). The wrap factor lets light reach past the terminator: with 1.5
+// every normal with c <= -0.5 is fully lit.
+inline float diffuseLightValue(const LightTerms& terms, float c) {
+    if (c > 1.0f) c = 1.0f;
+    float illum = terms.ambient + terms.shade;
+    const float wrapped = (c + terms.wrap - 1.0f) / terms.wrap;
+    if (wrapped > 0.0f) illum -= terms.shade * wrapped;
+    if (illum <= 0.0f) illum = 0.0f;
+    if (illum > 255.0f) illum = 255.0f;
+    return illum / 255.0f;
+}
+
+// Light value of every normal of a flat-shaded texture; the normal is not used.
+inline float flatLightValue(const LightTerms& terms) {
+    float illum = terms.ambient + terms.shade * 0.8f;
+    if (illum > 255.0f) illum = 255.0f;
+    return illum / 255.0f;
+}
+
+// Light value in [0, 1] of a normal of bone `bone` on a mesh whose texture has textureFlags.
+inline float vertexLightValue(int bone, std::int32_t textureFlags, const Vec3& normal) {
+    const LightTerms terms = currentLightTerms();
+    if (textureFlags & textureFlatShade) return flatLightValue(terms);
+    return diffuseLightValue(terms, dot(boneLightVectors[bone], normal));
+}
+
+// Computes bone `bone`'s chrome axes for the current draw and stamps it with drawCounter.
+void computeChromeAxes(const ModelInstance& instance, int bone);
+
+// One chrome texel coordinate from an axis . normal product: a unit normal gives 0 to 64. A damaged
+// file's normal (or bone) can make the product huge or NaN, and converting such a float to int is
+// undefined, so it is clamped first and NaN becomes 0.
+inline int chromeTexel(float axisDotNormal) {
+    const float texel = (axisDotNormal + 1.0f) * 32.0f;
+    if (texel != texel) return 0;
+    return int(std::clamp(texel, -1048576.0f, 1048576.0f));
+}
+
+// Chrome texel coordinates of a normal of bone `bone`; the bone's axes are computed on its first
+// chrome normal of the draw.
+inline ChromeCoord chromeTexCoords(const ModelInstance& instance, int bone, const Vec3& normal) {
+    if (chromeStamp[bone] != drawCounter) computeChromeAxes(instance, bone);
+    return {chromeTexel(dot(chromeAxisS[bone], normal)),
+            chromeTexel(dot(chromeAxisT[bone], normal))};
+}

@@ -37,12 +37,6 @@ void rotateByInverse(const Vec3& v, const Mat3x4& m, Vec3& out) {
     out.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2];
 }
 
-void transformPoint(const Vec3& v, const Mat3x4& m, Vec3& out) {
-    out.x = m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z + m.m[0][3];
-    out.y = m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z + m.m[1][3];
-    out.z = m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z + m.m[2][3];
-}
-
 void anglesToQuat(const Vec3& a, Quat& q) {
     const float sx = std::sin(a.x * 0.5f), cx = std::cos(a.x * 0.5f);
     const float sy = std::sin(a.y * 0.5f), cy = std::cos(a.y * 0.5f);

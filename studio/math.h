@@ -1,8 +1,8 @@
 // Vector, quaternion and 3x4 matrix math for the studio model.
 //
-// Plain value types with the exact memory layouts the model code shares (Vec3: x y z; Quat: x y z w,
-// scalar last; Mat3x4: three rows of four floats, rotation in columns 0-2, translation in column 3),
-// and the nine small operations the pose, lighting and drawing code is built from. No state, no
+// Plain value types with the exact memory layouts the model code shares (Vec3: x y z; Quat: x y z
+// w, scalar last; Mat3x4: three rows of four floats, rotation in columns 0-2, translation in column
+// 3), and the nine small operations the pose, lighting and drawing code is built from. No state, no
 // allocation, no failure paths. Outputs go through a caller-provided argument distinct from inputs.
 #pragma once
 
@@ -21,7 +21,8 @@ struct Mat3x4 {
 
 static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16 && sizeof(Mat3x4) == 48);
 
-// True when no component differs by more than 0.001 (a difference of exactly 0.001 counts as equal).
+// True when no component differs by more than 0.001 (a difference of exactly 0.001 counts as
+// equal).
 bool vec3NearlyEqual(const Vec3& a, const Vec3& b);
 
 // Right-handed cross product a x b.
@@ -36,8 +37,12 @@ void concatTransforms(const Mat3x4& a, const Mat3x4& b, Mat3x4& out);
 // out = transpose(R) * v, R the 3x3 part of m; the translation is ignored.
 void rotateByInverse(const Vec3& v, const Mat3x4& m, Vec3& out);
 
-// out = R * v + t.
-void transformPoint(const Vec3& v, const Mat3x4& m, Vec3& out);
+// out = R * v + t. Inline: the mesh code runs it for every vertex of every draw.
+inline void transformPoint(const Vec3& v, const Mat3x4& m, Vec3& out) {
+    out.x = m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z + m.m[0][3];
+    out.y = m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z + m.m[1][3];
+    out.z = m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z + m.m[2][3];
+}
 
 // Euler angles in radians (x applied first, then y, then z: Rz * Ry * Rx) to a unit quaternion.
 void anglesToQuat(const Vec3& angles, Quat& out);
@@ -45,8 +50,10 @@ void anglesToQuat(const Vec3& angles, Quat& out);
 // Writes the rotation of q into columns 0-2 of m; column 3 is left as it was.
 void quatToMatrix(const Quat& q, Mat3x4& m);
 
-// Spherical interpolation from p (t = 0) to q (t = 1). When -q is closer to p than q is, q is negated
-// in place first, so the caller's quaternion may change. The result is not renormalised.
+// Spherical interpolation from p (t = 0) to q (t = 1). When -q is closer to p than q is, q is
+// negated in place first, so the caller's quaternion may change. The result is not renormalised.
 void quatSlerp(const Quat& p, Quat& q, float t, Quat& out);
 
-inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}

@@ -61,6 +61,11 @@ void prepareSubModel(const ModelInstance& instance) {
         transformPoint(loadVec3(file, sub.vertexOffset, v), boneTransforms[vertexBones[v]],
                        transformedVertices[v]);
 
+    // The light values and colour are read once here rather than per normal: every colour stored
+    // could otherwise alias them, and they would be loaded again for the next normal.
+    const LightTerms terms = currentLightTerms();
+    const float flatValue = flatLightValue(terms);
+    const Vec3 colour = lightColour;
     const std::uint8_t* row = skinRow(instance);
     const std::uint8_t* normalBones = file + sub.normalBoneOffset;
     int n = 0;
@@ -68,13 +73,17 @@ void prepareSubModel(const ModelInstance& instance) {
         const MeshRecord& mesh = *recordAt<MeshRecord>(file, sub.meshOffset, m);
         const std::int32_t flags = meshTexture(instance, row, mesh).textureFlags;
         const int end = std::min(n + mesh.normalCount, maxSubModelNormals);
+        if (flags & textureChrome)
+            for (int i = n; i < end; ++i)
+                chromeCoords[i] =
+                    chromeTexCoords(instance, normalBones[i], loadVec3(file, sub.normalOffset, i));
+        const bool flat = flags & textureFlatShade;
         for (; n < end; ++n) {
-            const int bone = normalBones[n];
-            const Vec3 normal = loadVec3(file, sub.normalOffset, n);
-            const float value = vertexLightValue(bone, flags, normal);
-            if (flags & textureChrome) chromeCoords[n] = chromeTexCoords(instance, bone, normal);
-            normalColours[n] = {value * lightColour.x, value * lightColour.y,
-                                value * lightColour.z};
+            const float value =
+                flat ? flatValue
+                     : diffuseLightValue(terms, dot(boneLightVectors[normalBones[n]],
+                                                    loadVec3(file, sub.normalOffset, n)));
+            normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
         }
     }
 }
