@@ -80,6 +80,50 @@ void characterDraw(benchmark::State& state, ModelInstance& instance) {
     }
 }
 
+// The pose alone (decoding, interpolation, blending, the bone chain), to show its share of a draw.
+void poseOnly(benchmark::State& state, ModelInstance& instance) {
+    for (auto _ : state) {
+        instance.stepFrame(secondsPerDraw);
+        setupBones(instance);
+        benchmark::DoNotOptimize(boneTransforms);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The trigonometry the heavy pose cannot avoid, through the same math routines: per bone and blend
+// set two angle triples turned into quaternions (the frames on either side of the position) and one
+// spherical interpolation between them, then one more interpolation per bone for each of the three
+// blends. Angles in the heavy model's range (stored values -20..20 times 0.01).
+void poseTrigonometry(benchmark::State& state) {
+    constexpr int decodes = 4 * maxBones, blends = 3 * maxBones;
+    static Vec3 first[decodes], second[decodes];
+    for (int i = 0; i < decodes; ++i) {
+        auto angle = [&](int frame, int axis) {
+            return float((frame * 7 + i + axis * 3) % 40 - 20) * 0.01f;
+        };
+        first[i] = {angle(2, 3), angle(2, 4), angle(2, 5)};
+        second[i] = {angle(3, 3), angle(3, 4), angle(3, 5)};
+    }
+    static Quat decoded[decodes];
+    float s = 0.3f;
+    for (auto _ : state) {
+        s = s > 0.9f ? 0.05f : s + 0.37f;
+        for (int i = 0; i < decodes; ++i) {
+            Quat q1, q2;
+            anglesToQuat(first[i], q1);
+            anglesToQuat(second[i], q2);
+            quatSlerp(q1, q2, s, decoded[i]);
+        }
+        for (int i = 0; i < blends; ++i) {
+            Quat blended;
+            quatSlerp(decoded[i], decoded[i + maxBones], 0.4f, blended);
+            benchmark::DoNotOptimize(blended);
+        }
+        benchmark::DoNotOptimize(decoded);
+        benchmark::ClobberMemory();
+    }
+}
+
 // The floor's own plain arithmetic, so the library's code shapes do not set it.
 inline void plainQuatToMatrix(const Quat& q, float m[3][4]) {
     m[0][0] = 1 - 2 * q.y * q.y - 2 * q.z * q.z;
@@ -143,11 +187,15 @@ BENCHMARK_CAPTURE(characterDraw, defaultCharacter, defaultCharacter());
 BENCHMARK_CAPTURE(floorOfArithmetic, defaultCharacter, defaultCharacter());
 BENCHMARK_CAPTURE(characterDraw, heavy, heavyInstance());
 BENCHMARK_CAPTURE(floorOfArithmetic, heavy, heavyInstance());
+BENCHMARK_CAPTURE(poseOnly, heavy, heavyInstance());
+BENCHMARK(poseTrigonometry);
 
 int main(int argc, char** argv) {
     return runWithComparisons(
         argc, argv,
         {{"character draw, default model", "characterDraw/defaultCharacter",
           "floorOfArithmetic/defaultCharacter"},
-         {"character draw, heavy model", "characterDraw/heavy", "floorOfArithmetic/heavy", 2.0}});
+         {"character draw, heavy model", "characterDraw/heavy", "floorOfArithmetic/heavy", 2.0},
+         {"  of which the pose, heavy model", "poseOnly/heavy", "floorOfArithmetic/heavy"},
+         {"  of which its trigonometry", "poseTrigonometry", "floorOfArithmetic/heavy"}});
 }
