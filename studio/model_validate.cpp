@@ -3,6 +3,7 @@
 // so no sum of int32 fields can wrap around into the file.
 #include "studio/model_validate.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <unordered_map>
@@ -55,6 +56,8 @@ class Validator {
             texKind_ = ModelFileKind::main;
         }
         texHeader_ = recordAt<ModelHeader>(texFile_.data(), 0);
+        directSteps_ = std::int64_t(model_.main.size());
+        for (const Bytes group : model_.groups) directSteps_ += std::int64_t(group.size());
         if (checkControllers() && checkBones() && checkSequences() && checkTextures() &&
             checkSkins() && checkBodyParts())
             return std::nullopt;
@@ -174,6 +177,7 @@ class Validator {
 
     // Whether a channel's runs cover frameCount frames; the reason when they do not.
     const char* checkRuns(int fileIndex, Bytes file, std::int64_t at, std::int64_t frameCount) {
+        if (walkCovers(file, at, frameCount)) return nullptr;
         const RunCoverage c = coverageFrom(fileIndex, file, at);
         if (c.frames >= frameCount) return nullptr;
         const ChainEnd& end = chainEnds_[c.end];
@@ -203,6 +207,25 @@ class Validator {
         std::int64_t frames = 0; // frames the runs from here cover before the chain ends
         std::size_t end = 0;     // index into chainEnds_
     };
+
+    // The quick answer for the usual channel, which owns a short stream: walk its runs only until
+    // they cover the frames, with no memory kept. Frames only add up along a chain, so a walk that
+    // gets there gives the same verdict as the whole chain's coverage; anything else (a chain that
+    // ends short, or a file that has used up the step budget by aiming many channels at long
+    // chains) is left to coverageFrom, which gives the verdict and the reason.
+    bool walkCovers(Bytes file, std::int64_t at, std::int64_t frameCount) {
+        std::int64_t frames = 0;
+        while (directSteps_ > 0) {
+            --directSteps_;
+            if (!tableInside(file, at, 1, sizeof(AnimRun))) return false;
+            const std::uint8_t valid = file[at], total = file[at + 1];
+            if (valid == 0 || total == 0 || !tableInside(file, at + 2, valid, 2)) return false;
+            frames += total;
+            if (frames >= frameCount) return true;
+            at += 2 + 2 * std::int64_t(valid);
+        }
+        return false;
+    }
 
     RunCoverage coverageFrom(int fileIndex, Bytes file, std::int64_t at) {
         auto& known = runCoverage_[fileIndex];
@@ -309,8 +332,14 @@ class Validator {
     bool checkBoneList(std::int32_t offset, std::int64_t count, const char* what) {
         if (!tableInside(model_.main, offset, count, 1))
             return failMain(text("%s: %s bones outside the file", where_, what));
+        // The highest index first, in a loop without exits the compiler can run many bytes at a
+        // time; the list is searched for the first wrong entry only when there is one.
+        const std::uint8_t* bones = model_.main.data() + offset;
+        std::uint8_t highest = 0;
+        for (std::int64_t k = 0; k < count; ++k) highest = std::max(highest, bones[k]);
+        if (highest < header_->boneCount) return true;
         for (std::int64_t k = 0; k < count; ++k) {
-            const int bone = model_.main[offset + k];
+            const int bone = bones[k];
             if (bone >= header_->boneCount)
                 return failMain(text("%s: %s %lld names bone %d of %d", where_, what, (long long)k,
                                      bone, header_->boneCount));
@@ -367,17 +396,33 @@ class Validator {
             const std::int64_t n = count < 0 ? -count : count;
             if (!tableInside(file, at, n, 8))
                 return failMain(text("%s: mesh %d commands leave the file", where_, index));
-            for (std::int64_t k = 0; k < n; ++k, at += 8) {
-                const int vertex = loadInt16(file.data() + at);
-                const int normal = loadInt16(file.data() + at + 2);
-                if (vertex < 0 || vertex >= vertices)
-                    return failMain(text("%s: mesh %d command names vertex %d of %d", where_, index,
-                                         vertex, vertices));
-                if (normal < 0 || normal >= normals)
-                    return failMain(text("%s: mesh %d command names normal %d of %d", where_, index,
-                                         normal, normals));
+            // A whole strip or fan is checked without a branch per entry (a negative index turns
+            // into a huge unsigned one); the first wrong entry is looked for only when there is
+            // one.
+            const std::uint8_t* entries = file.data() + at;
+            bool wrong = false;
+            for (std::int64_t k = 0; k < n; ++k) {
+                wrong |= std::uint32_t(loadInt16(entries + 8 * k)) >= std::uint32_t(vertices);
+                wrong |= std::uint32_t(loadInt16(entries + 8 * k + 2)) >= std::uint32_t(normals);
             }
+            if (wrong) return failCommand(index, entries, n, vertices, normals);
+            at += 8 * n;
         }
+    }
+
+    bool failCommand(std::int32_t index, const std::uint8_t* entries, std::int64_t n,
+                     std::int32_t vertices, std::int32_t normals) {
+        for (std::int64_t k = 0; k < n; ++k) {
+            const int vertex = loadInt16(entries + 8 * k);
+            const int normal = loadInt16(entries + 8 * k + 2);
+            if (vertex < 0 || vertex >= vertices)
+                return failMain(text("%s: mesh %d command names vertex %d of %d", where_, index,
+                                     vertex, vertices));
+            if (normal < 0 || normal >= normals)
+                return failMain(text("%s: mesh %d command names normal %d of %d", where_, index,
+                                     normal, normals));
+        }
+        return failMain(text("%s: mesh %d command out of range", where_, index)); // not reached
     }
 
     const ModelBytes& model_;
@@ -391,6 +436,10 @@ class Validator {
     // Per file (0 the main file, n group file n): frames covered from each run position walked.
     std::array<std::unordered_map<std::int64_t, RunCoverage>, maxSequenceGroups> runCoverage_;
     std::vector<ChainEnd> chainEnds_;
+    // Runs walkCovers may still step over: one per byte of the files holding animation, more than
+    // a model whose channels each walk their own stream ever needs (every run is at least 4
+    // bytes), and a bound that keeps the quick walks linear in the files' size on hostile input.
+    std::int64_t directSteps_ = 0;
     std::optional<ModelProblem> problem_;
 };
 

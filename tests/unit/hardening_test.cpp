@@ -225,4 +225,30 @@ TEST_F(SharedRunChain, VerdictsAreThoseOfEachChannelsOwnWalk) {
     EXPECT_EQ(problem->reason, "sequence 0 blend 0 bone 0 channel 0: runs stop at frame 2 of 3");
 }
 
+// Many channels aimed at the start of one long chain use up the validator's quick walks (it stops
+// walking a channel as soon as its frames are covered, within a budget of steps); the channels
+// after that must get the same verdicts from the remembered coverage.
+TEST_F(SharedRunChain, VerdictsHoldOnceTheQuickWalksRunOut) {
+    constexpr int runCount = 300; // one frame each, then an empty run
+    Bytes stream;
+    for (int r = 0; r < runCount; ++r) stream.insert(stream.end(), {1, 1, std::uint8_t(r), 0});
+    stream.insert(stream.end(), {0, 0});
+    std::vector<int> frameCounts(10, runCount);
+    std::vector<Aim> aims;
+    for (int sequence = 0; sequence < 11; ++sequence)
+        for (int bone = 0; bone < 2; ++bone)
+            for (int channel = 0; channel < 6; ++channel)
+                aims.push_back({sequence, bone, channel, 0});
+
+    frameCounts.push_back(runCount);
+    const auto valid = validate(stream, {0}, frameCounts, aims);
+    EXPECT_FALSE(valid) << valid->reason;
+
+    frameCounts.back() = runCount + 1;
+    const auto problem = validate(stream, {0}, frameCounts, aims);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->reason,
+              "sequence 10 blend 0 bone 0 channel 0: run at frame 300 counts 0 of 0");
+}
+
 } // namespace
