@@ -1,8 +1,9 @@
 // Frames on a real GL context (the virtual display bench/run.sh starts; Mesa's llvmpipe there):
-// mazerun's full frame (maze lists, character, compass), a frame of the maze lists alone, and a
-// bare clear-and-swap, each a few hundred times at 800x600 with glFinish after every frame so the
-// time covers the rendering and not only its submission. The program sets up the game exactly as
-// mazerun's start-up does, in the folder holding the default assets.
+// mazerun's full frame (maze lists, character, compass), a frame of the maze lists alone, the maze
+// with only the character or only the compass, and a bare clear-and-swap, each a few hundred times
+// at 800x600 with glFinish after every frame so the time covers the rendering and not only its
+// submission. The program sets up the game exactly as mazerun's start-up does (timing each step),
+// in the folder holding the default assets, with the character walking.
 #include "comparison_reporter.h"
 
 #include "image/scene_textures.h"
@@ -11,6 +12,7 @@
 #include "walker/frame.h"
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
+#include "world/compass.h"
 #include "world/maze_geometry.h"
 
 #include <GL/freeglut.h>
@@ -87,20 +89,33 @@ void fullFrame(benchmark::State& state) {
     }
 }
 
-// drawFrame without the character and the compass.
+// drawFrame's steps with the character and the compass each optional, to show what each costs.
+void partialFrame(bool character, bool compass) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int width = glutGet(GLUT_WINDOW_WIDTH), height = glutGet(GLUT_WINDOW_HEIGHT);
+    reshapePerspective(width, height);
+    glLoadIdentity();
+    placeCamera(camera, player);
+    setupLights();
+    glCallList(wallsList[1]);
+    glCallList(floorList[1]);
+    if (character) drawAvatar(avatar, player);
+    if (compass) drawCompass(width, height, camera.yaw, camera.pitch, rules->compass);
+    glutSwapBuffers();
+    glFinish();
+}
+
 void mazeFrame(benchmark::State& state) {
-    for (auto _ : state) {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        reshapePerspective(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-        glLoadIdentity();
-        placeCamera(camera, player);
-        setupLights();
-        glCallList(wallsList[1]);
-        glCallList(floorList[1]);
-        glutSwapBuffers();
-        glFinish();
-    }
+    for (auto _ : state) partialFrame(false, false);
+}
+
+void mazeAndCharacter(benchmark::State& state) {
+    for (auto _ : state) partialFrame(true, false);
+}
+
+void mazeAndCompass(benchmark::State& state) {
+    for (auto _ : state) partialFrame(false, true);
 }
 
 void clearAndSwap(benchmark::State& state) {
@@ -116,6 +131,8 @@ void clearAndSwap(benchmark::State& state) {
 
 BENCHMARK(fullFrame)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mazeFrame)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mazeAndCharacter)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mazeAndCompass)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(clearAndSwap)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -124,5 +141,7 @@ int main(int argc, char** argv) {
     return runWithComparisons(
         argc, argv,
         {{"frame: full mazerun frame", "fullFrame", "mazeFrame", 1.25, BenchClock::wall},
+         {"  maze and character", "mazeAndCharacter", "mazeFrame", 0, BenchClock::wall},
+         {"  maze and compass", "mazeAndCompass", "mazeFrame", 0, BenchClock::wall},
          {"frame: maze lists alone", "mazeFrame", "clearAndSwap", 0, BenchClock::wall}});
 }
