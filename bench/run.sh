@@ -30,12 +30,16 @@ cpu_flags=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 section() { printf '\n== %s ==\n' "$1"; }
 
+# A suite that fails is named at the end, after the table of the others, and fails make bench.
+failed=()
+suite() { "$@" || failed+=("$(basename "$1")"); }
+
 section "character CPU work per draw"
-"$bin/bench_character" "${cpu_flags[@]}"
+suite "$bin/bench_character" "${cpu_flags[@]}"
 section "model loading"
-"$bin/bench_load" "${cpu_flags[@]}"
+suite "$bin/bench_load" "${cpu_flags[@]}"
 section "texture resampling"
-"$bin/bench_resample" "${cpu_flags[@]}"
+suite "$bin/bench_resample" "${cpu_flags[@]}"
 
 # A black root window, so a program's window reads black until its first frame arrives.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -48,10 +52,14 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 section "frames at 800x600 on $DISPLAY"
-"$bin/bench_frames" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+suite "$bin/bench_frames" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 section "start-up to the first frame"
-"$bin/bench_startup" 7
+suite "$bin/bench_startup" 7
 
-section "summary ($(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'))"
+section "summary, $(date +%F): $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 awk -F'\t' 'BEGIN { printf "%-44s %12s %12s %7s %9s %5s\n", "figure", "value", "baseline", "ratio", "target", "met?" }
             { printf "%-44s %12s %12s %6.2fx %9s %5s\n", $1, $2, $3, $4, $5, $6 }' "$table"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "bench: failed: ${failed[*]}" >&2
+    exit 1
+fi
