@@ -34,6 +34,11 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 ASAN_BUILD   ?= build-asan
+ASAN_ENV     := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+# The render tests hold a GL context until they exit; Mesa's driver is preloaded so its leaks keep
+# the driver's name (scripts/lsan.supp) instead of "<unknown module>" after it is unloaded.
+MESA_SWRAST  := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
 SOAK_SECONDS ?= 600
 
 .PHONY: fuzz fuzz-build test-asan soak
@@ -51,10 +56,9 @@ fuzz: fuzz-build
 test-asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
 	cmake --build $(ASAN_BUILD)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L 'unit|render|e2e'
+	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L 'unit|e2e'
+	LD_PRELOAD=$(MESA_SWRAST) $(ASAN_ENV) ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
+	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L render
 
 soak: build
 	SOAK_SECONDS=$(SOAK_SECONDS) scripts/soak.sh $(BUILD)
