@@ -13,6 +13,7 @@
 #include "walker/avatar.h"
 #include "walker/frame.h"
 #include "walker/game_state.h"
+#include "walker/heap_trim.h"
 #include "walker/input.h"
 #include "walker/motion.h"
 #include "walker/timer.h"
@@ -23,6 +24,12 @@
 #include <cstdlib>
 
 namespace {
+
+// The subwindows follow the main window, so its resizes are the ones that renew the GL buffers.
+void onMainReshape(int width, int height) {
+    layoutSubwindows(width, height);
+    scheduleHeapTrim();
+}
 
 // GL state, light, material, textures, maze lists and character of one view, in its own context.
 void setUpView(int view) {
@@ -56,7 +63,7 @@ int main(int argc, char** argv) {
     if (mainWindowId == 0) std::exit(1);
     printHelp();
     initWalkerState();
-    glutReshapeFunc(layoutSubwindows);
+    glutReshapeFunc(onMainReshape);
     glutDisplayFunc(paintMainWindow);
     registerTimerAndKeys();
 

@@ -5,6 +5,7 @@
 #include "walker/frame.h"
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
+#include "walker/heap_trim.h"
 #include "walker/input.h"
 #include "walker/motion.h"
 #include "walker/timer.h"
@@ -13,6 +14,15 @@
 
 #include <GL/freeglut.h>
 #include <cstdlib>
+
+namespace {
+
+void onReshape(int width, int height) {
+    reshapePerspective(width, height);
+    scheduleHeapTrim();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     rules = &mazerunRules;
@@ -34,7 +44,7 @@ int main(int argc, char** argv) {
     buildMazeLists(1);
     setupAvatar(avatar);
 
-    glutReshapeFunc(reshapePerspective);
+    glutReshapeFunc(onReshape);
     glutDisplayFunc(drawFrame);
     glutMouseFunc(onMouseButton);
     glutTimerFunc(unsigned(timerIntervalMs), onTimer, 0);
