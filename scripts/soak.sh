@@ -3,11 +3,18 @@
 # SOAK_SECONDS (default 600) under a bounded random stream of input: arrow keys held and released,
 # F1, F2, Page Up / Page Down, L, W / S, H, right-button drags and window resizes. ESC is sent only
 # at the end. Every 10 s the window is put back to its start size, the program is left alone for a
-# moment and its resident memory (VmRSS) is sampled, so every sample sees the same window.
+# moment and its resident memory (VmRSS) is sampled, so every sample sees the same window; the
+# sample is the smallest of five readings 0.2 s apart, so a frame in flight does not count.
 #
 # Fails when a program dies before the end, when its exit after ESC is other than status 1, or
-# when its memory grows by more than 1 MiB over the sample taken after the first minute (start-up
-# and the first textures and display lists settle in that minute). Prints a table of the samples.
+# when its memory grows by more than 1 MiB after the first minute (start-up and the first textures
+# and display lists settle in that minute; see summarize below). Prints a table of the samples.
+#
+# The programs render with Mesa's softpipe rasterizer here (SOAK_DRIVER, default softpipe).
+# llvmpipe, the default software renderer, compiles a shader variant for every new mix of GL state
+# it meets and keeps its per-frame binning memory in pools that follow what the view shows, so under
+# it the resident size moves by tens of MB with the random stream, none of it held by the programs.
+# SOAK_DRIVER=llvmpipe runs the same soak on it.
 #
 # Usage: scripts/soak.sh [BUILD_DIR] [PROGRAM...]   (SOAK_SECONDS, SOAK_SEED to repeat a stream)
 set -uo pipefail
@@ -18,6 +25,7 @@ programs=("$@")
 [ ${#programs[@]} -eq 0 ] && programs=(mazerun mazetwin)
 seconds=${SOAK_SECONDS:-600}
 seed=${SOAK_SEED:-$$}
+driver=${SOAK_DRIVER:-softpipe}
 case $build in /*) ;; *) build=$root/$build ;; esac
 work=$(mktemp -d /tmp/quorvel-soak.XXXXXX)
 
@@ -49,7 +57,7 @@ soak_one() {
     [ -s "$fdfile" ] || { echo "Xvfb did not start" >"$result"; return; }
     local display=":$(head -n1 "$fdfile")"
 
-    (cd "$build/run" && DISPLAY=$display exec "$build/bin/$program") >"$log" 2>&1 &
+    (cd "$build/run" && DISPLAY=$display GALLIUM_DRIVER=$driver exec "$build/bin/$program") >"$log" 2>&1 &
     local game=$!
     echo "$game" >>"$pids"
 
@@ -93,8 +101,12 @@ soak_one() {
             release_all
             x windowsize "$win" "$startW" "$startH"
             sleep 1
-            local rss
-            rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+            local rss="" reading
+            for _ in 1 2 3 4 5; do
+                reading=$(awk '/^VmRSS:/ {print $2}' "/proc/$game/status" 2>/dev/null || true)
+                [ -n "$reading" ] && { [ -z "$rss" ] || [ "$reading" -lt "$rss" ]; } && rss=$reading
+                sleep 0.2
+            done
             [ -n "$rss" ] && echo "$now $rss" >>"$samples"
             next_sample=$((next_sample + 10))
             [ "$now" -ge "$seconds" ] && break
@@ -160,28 +172,53 @@ soak_one() {
     echo ok >"$result"
 }
 
-echo "soak: ${programs[*]} for ${seconds}s each (seed $seed)"
+echo "soak: ${programs[*]} for ${seconds}s each (seed $seed, GL driver $driver)"
 for program in "${programs[@]}"; do
     [ -x "$build/bin/$program" ] || { echo "soak: $build/bin/$program is not built" >&2; exit 1; }
     soak_one "$program" &
 done
 wait
 
+# Reads "seconds kB" samples; prints the table, then a last line "growth <kB>" or "growth none".
+# A sample's floor is the smallest sample of the minute that starts with it. A leak or a drift
+# raises the floor and keeps it raised; memory that the programs take for a moment and give back
+# (a view that needs more of the driver for a while) moves single samples, not the floor. Growth
+# is the largest rise of a whole minute's floor over the floor of the minute after the first.
+summarize() {
+    awk '
+        { t[NR] = $1; kb[NR] = $2 }
+        END {
+            n = NR
+            for (i = 1; i <= n; i++) {
+                f = kb[i]
+                for (j = i; j <= n && t[j] < t[i] + 60; j++) if (kb[j] < f) f = kb[j]
+                floor[i] = f
+                if (first == "" && t[i] >= 60) first = i
+            }
+            printf "%8s %10s %10s %14s\n", "seconds", "kB", "vs 60 s", "floor vs 60 s"
+            for (i = 1; i <= n; i++) {
+                raw = (first != "" && i >= first) ? sprintf("%+d", kb[i] - kb[first]) : ""
+                low = (first != "" && i >= first) ? sprintf("%+d", floor[i] - floor[first]) : ""
+                printf "%8d %10d %10s %14s\n", t[i], kb[i], raw, low
+            }
+            if (first == "") { print "growth none"; exit }
+            g = 0
+            for (i = first; i <= n; i++)
+                if ((i == first || t[i] + 50 <= t[n]) && floor[i] - floor[first] > g)
+                    g = floor[i] - floor[first]
+            print "growth " g
+        }' "$1"
+}
+
 status=0
 for program in "${programs[@]}"; do
     echo
     echo "$program: resident memory (VmRSS) every 10 s"
-    printf '%8s %10s %10s\n' "seconds" "kB" "vs 60 s"
-    awk '
-        { t[NR] = $1; kb[NR] = $2; if (base == "" && $1 >= 60) base = $2 }
-        END {
-            for (i = 1; i <= NR; i++)
-                printf "%8d %10d %10s\n", t[i], kb[i], (base != "" && t[i] >= 60) ? sprintf("%+d", kb[i] - base) : "";
-        }' "$work/$program.samples"
-    growth=$(awk '{ if (base == "" && $1 >= 60) base = $2; if (base != "" && $2 - base > g) g = $2 - base }
-                  END { print (base == "") ? "none" : g + 0 }' "$work/$program.samples")
+    summary=$(summarize "$work/$program.samples")
+    echo "$summary" | sed '$d'
+    growth=$(echo "$summary" | tail -n1 | cut -d' ' -f2)
     result=$(cat "$work/$program.result" 2>/dev/null || echo "no result")
-    echo "$program: largest growth over the 60 s sample: ${growth} kB; run: $result"
+    echo "$program: largest rise of the one-minute floor: ${growth} kB; run: $result"
     if [ "$result" != ok ]; then
         status=1
     elif [ "$growth" = none ] && [ "$seconds" -ge 70 ]; then
