@@ -4,10 +4,10 @@
 // Every subwindow has its own GL context, so each builds its own textures, display lists and
 // character; the game state is shared by all three windows' callbacks.
 #include "image/scene_textures.h"
+#include "mazetwin/camera_view.h"
 #include "mazetwin/help_text.h"
 #include "mazetwin/main_window.h"
 #include "mazetwin/overview_view.h"
-#include "mazetwin/perspective_view.h"
 #include "mazetwin/twin_rules.h"
 #include "mazetwin/twin_state.h"
 #include "walker/avatar.h"

@@ -3,7 +3,7 @@
 // Every record is a packed struct whose field offsets are checked below, so a record pointer into a
 // buffer reads its fields with well-defined unaligned loads whatever the buffer's alignment. Bytes the
 // renderer ignores are kept as padding; our own writer stores names in some of them (bone, sequence,
-// texture, body part and submodel names) for the inspector, and the renderer never reads those.
+// texture, body part and submodel names) for mdlinfo, and the renderer never reads those.
 //
 // All values are little-endian; offsets are int32 byte offsets from the start of the file that holds
 // them. Nothing here checks anything: the loader validates a model once (model_validate.h) before any

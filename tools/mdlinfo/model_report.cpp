@@ -1,4 +1,4 @@
-// Reading a model's files and formatting the inspector's report.
+// Reading a model's files and formatting mdlinfo's report.
 #include "tools/mdlinfo/model_report.h"
 
 #include "studio/model_files.h"

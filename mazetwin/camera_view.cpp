@@ -1,5 +1,5 @@
 // GL submission for the perspective subwindow.
-#include "mazetwin/perspective_view.h"
+#include "mazetwin/camera_view.h"
 
 #include "mazetwin/twin_state.h"
 #include "walker/avatar.h"
