@@ -15,7 +15,10 @@ constexpr unsigned trimDelayMs = 500;
 int latestResize = 0;
 
 void onTrimTimer(int resize) {
-    if (resize == latestResize) trimHeap();
+    if (resize != latestResize) return;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -23,10 +26,4 @@ void onTrimTimer(int resize) {
 void scheduleHeapTrim() {
     latestResize = latestResize == 0x7fffffff ? 1 : latestResize + 1;
     glutTimerFunc(trimDelayMs, onTrimTimer, latestResize);
-}
-
-void trimHeap() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }

@@ -7,7 +7,5 @@
 
 // Arms a one-shot timer; when it fires and no later resize has come in the meantime (a drag of the
 // window frame sends dozens), the free heap pages are returned to the system.
+// Where the C library offers no way to return pages, nothing happens.
 void scheduleHeapTrim();
-
-// Returns the free heap pages to the system now (a no-op where the C library offers no way).
-void trimHeap();

@@ -75,8 +75,6 @@ Vec3 origin(const Mat3x4& t) {
     return {t.m[0][3], t.m[1][3], t.m[2][3]};
 }
 
-namespace {
-
 Mat3x4 fromColumns(Vec3 x, Vec3 y, Vec3 z) {
     Mat3x4 m;
     const Vec3 cols[3] = {x, y, z};
@@ -87,6 +85,8 @@ Mat3x4 fromColumns(Vec3 x, Vec3 y, Vec3 z) {
     }
     return m;
 }
+
+namespace {
 
 // The part of v across the unit direction axis, normalised; zero when v lies along it.
 Vec3 across(Vec3 v, Vec3 axis) {

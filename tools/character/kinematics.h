@@ -31,6 +31,8 @@ Vec3 anglesFromRotation(const Mat3x4& rotation);
 // Product and transpose of the 3x3 parts.
 Mat3x4 rotate(const Mat3x4& a, const Mat3x4& b);
 Mat3x4 transposed(const Mat3x4& rotation);
+// The rotation whose columns are the given axes (translation zero).
+Mat3x4 fromColumns(Vec3 x, Vec3 y, Vec3 z);
 Vec3 apply(const Mat3x4& rotation, Vec3 v); // rotation only
 Vec3 origin(const Mat3x4& transform);
 

@@ -28,16 +28,8 @@ Mat3x4 handFacing(Side side, Vec3 fingersDir, Vec3 palmDir) {
     // In the hand's own axes the fingers point along -z and the palm faces the body: -y on the
     // left hand, +y on the right.
     const Vec3 z = normalized(fingersDir) * -1.0f;
-    Vec3 y = normalized(palmDir - z * dot(palmDir, z)) * (side == Side::Left ? -1.0f : 1.0f);
-    const Vec3 x = cross(y, z);
-    Mat3x4 m;
-    const Vec3 cols[3] = {x, y, z};
-    for (int c = 0; c < 3; ++c) {
-        m.m[0][c] = cols[c].x;
-        m.m[1][c] = cols[c].y;
-        m.m[2][c] = cols[c].z;
-    }
-    return m;
+    const Vec3 y = normalized(palmDir - z * dot(palmDir, z)) * (side == Side::Left ? -1.0f : 1.0f);
+    return fromColumns(cross(y, z), y, z);
 }
 
 void curlFingers(Pose& pose, Side side, float degrees) {
