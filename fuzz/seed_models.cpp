@@ -1,17 +1,13 @@
 // Seed model descriptions for the model fuzzers.
 #include "seed_models.h"
 
+#include "tools/modelwriter/sample_model.h"
+
 #include <cmath>
 
 namespace {
 
-using Channels = std::array<mdl::ChannelFrames, mdl::channelCount>;
-
-Channels channels(std::initializer_list<std::pair<int, mdl::ChannelFrames>> stored) {
-    Channels result;
-    for (const auto& [channel, frames] : stored) result[channel] = frames;
-    return result;
-}
+using mdl::channels;
 
 // frameCount values of a slow swing, amplitude a around 0.
 mdl::ChannelFrames swing(int frameCount, int amplitude, int phase = 0) {
@@ -44,90 +40,17 @@ mdl::TriangleCommand run(std::initializer_list<std::array<int, 2>> vertexNormal,
     return command;
 }
 
-// Three bones in a chain, a rotation controller on slot 0 and a translation mouth; a one-frame
-// idle and a five-frame walk with two blend sets; one body part with a full and a bare submodel.
+// The shared sample model, its textures in the main file, one sequence group.
 mdl::ModelDesc chainModel() {
-    mdl::ModelDesc m;
+    mdl::ModelDesc m = mdl::sampleModel(false, 1);
     m.name = "chain";
-    m.bones = {
-        {"root", -1, {0, 0, 1, 0, 0, 0}, {1, 1, 1, 0.01f, 0.01f, 0.01f}, {-1, -1, -1, -1, -1, -1}},
-        {"body",
-         0,
-         {0, 0, 2, 0, 0, 0},
-         {0.5f, 0.5f, 0.5f, 0.01f, 0.01f, 0.01f},
-         {-1, -1, -1, -1, 0, -1}},
-        {"head", 1, {0, 0, 1, 0, 0, 0}, {1, 1, 1, 0.01f, 0.01f, 0.01f}, {-1, -1, 1, -1, -1, -1}},
-    };
-    m.controllers = {{1, 16, -30, 30, 0}, {2, 4, 0, 1, 4}};
-
-    mdl::SequenceDesc idle;
-    idle.name = "idle";
-    idle.blends = {{channels({{2, {7}}, {5, {-3}}}), channels({}), channels({{0, {2}}})}};
-    m.sequences.push_back(idle);
-
-    mdl::SequenceDesc walk;
-    walk.name = "walk";
-    walk.framesPerSecond = 30;
-    walk.frameCount = 5;
-    walk.motionFlags = 1;
-    walk.blendKind = {8, 0};
-    walk.blendStart = {-45, 0};
-    walk.blendEnd = {45, 0};
-    walk.blends = {
-        {channels({{0, {10, 20, 20, 20, 30}}, {5, {1, 2, 3, 4, 5}}}),
-         channels({{3, {5, 5, 5, 5, 5}}}), channels({{1, {-1, -2, -2, -2, -2}}})},
-        {channels({{0, {0, 0, 0, 0, 0}}, {5, {9, 8, 7, 6, 5}}}), channels({}),
-         channels({{2, {300, -300, 300, -300, 300}}})},
-    };
-    m.sequences.push_back(walk);
-
-    mdl::SubModelDesc full;
-    full.name = "full";
-    full.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}};
-    full.vertexBones = {0, 1, 1, 2, 2};
-    mdl::MeshDesc strip;
-    strip.skinSlot = 0;
-    strip.normals = {{0, 0, 1}, {0, 1, 0}};
-    strip.normalBones = {0, 1};
-    strip.commands = {run({{0, 0}, {1, 1}, {2, 0}, {3, 1}}, false)};
-    mdl::MeshDesc fan;
-    fan.skinSlot = 1;
-    fan.normals = {{1, 0, 0}};
-    fan.normalBones = {2};
-    fan.commands = {run({{4, 2}, {3, 2}, {2, 0}}, true), run({{0, 1}, {1, 2}, {4, 0}}, false)};
-    full.meshes = {strip, fan};
-    mdl::SubModelDesc bare;
-    bare.name = "bare";
-    bare.vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
-    bare.vertexBones = {0, 0, 0};
-    mdl::MeshDesc tri;
-    tri.skinSlot = 1;
-    tri.normals = {{0, 0, -1}};
-    tri.normalBones = {0};
-    tri.commands = {run({{0, 0}, {1, 0}, {2, 0}}, false)};
-    bare.meshes = {tri};
-    m.bodyParts = {{"body", 1, {full, bare}}};
-
-    m.textures = {texture("checker", 0, 4, 2), texture("chrome", 2, 3, 3)};
-    m.skinFamilies = {{0, 1}, {1, 0}};
     return m;
 }
 
-// The chain model with its textures in a texture file and a sequence in each of two group files.
+// The sample model with its textures in a texture file and a sequence in each of two group files.
 mdl::ModelDesc groupedModel() {
-    mdl::ModelDesc m = chainModel();
+    mdl::ModelDesc m = mdl::sampleModel(true, 3);
     m.name = "grouped";
-    m.texturesInSeparateFile = true;
-    for (int g = 1; g <= 2; ++g) {
-        mdl::SequenceDesc wave;
-        wave.name = "wave" + std::to_string(g);
-        wave.frameCount = 3;
-        wave.group = g;
-        const auto v = std::int16_t(40 * g);
-        wave.blends = {
-            {channels({{5, {v, 0, std::int16_t(-v)}}}), channels({{0, {4, 4, 5}}}), channels({})}};
-        m.sequences.push_back(wave);
-    }
     return m;
 }
 
