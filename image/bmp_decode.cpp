@@ -54,6 +54,7 @@ struct Layout {
     bool topDown = false;
     unsigned bitsPerPixel = 0;
     std::uint32_t masks[3] = {};       // red, green, blue, for 16 and 32 bits
+    Channel channels[3] = {};          // the masks as shift and scale, built once
     std::uint8_t palette[256][3] = {}; // red, green, blue; unused entries stay black
     std::uint64_t pixelOffset = 0;
     std::uint64_t stride = 0; // bytes per stored row, padded to 4
@@ -131,6 +132,7 @@ bool readLayout(const std::uint8_t* d, std::size_t n, Layout& out) {
             out.masks[0] = 0xFF0000, out.masks[1] = 0x00FF00, out.masks[2] = 0x0000FF;
         }
     }
+    for (int i = 0; i < 3; ++i) out.channels[i] = Channel::from(out.masks[i]);
 
     if (out.bitsPerPixel <= 8) {
         const std::uint64_t most = 1u << out.bitsPerPixel;
@@ -174,9 +176,9 @@ void decodeRow(const Layout& l, const std::uint8_t* src, std::uint8_t* dst) {
         break;
     case 16:
     case 32: {
-        const Channel r = Channel::from(l.masks[0]);
-        const Channel g = Channel::from(l.masks[1]);
-        const Channel b = Channel::from(l.masks[2]);
+        const Channel& r = l.channels[0];
+        const Channel& g = l.channels[1];
+        const Channel& b = l.channels[2];
         const unsigned bytes = l.bitsPerPixel / 8;
         for (std::int32_t x = 0; x < w; ++x, src += bytes, dst += 3) {
             const std::uint32_t v = bytes == 2 ? u16(src) : u32(src);

@@ -3,10 +3,21 @@
 // and any pixel buffer it has made; only trivially destructible objects live in that frame.
 #include "image/jpeg_reader.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <jpeglib.h>
+
 namespace {
+
+// The error manager of one read: libjpeg's standard manager first, so the pointer the library
+// passes to the error exit is also a pointer to the whole record and reaches the jump buffer.
+struct JpegErrorTrap {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
 
 [[noreturn]] void jumpBack(j_common_ptr cinfo) {
     // cinfo->err points at the trap's first member, hence at the trap itself.

@@ -7,22 +7,11 @@
 // such as a truncated scan on stderr, its standard handling).
 #pragma once
 
-#include <csetjmp>
 #include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
 
 // Pictures wider or taller than this are refused before any pixel memory is taken: a few bytes of
 // hostile header could otherwise ask for gigabytes.
 inline constexpr int maxJpegSide = 16384;
-
-// The error manager of one read: libjpeg's standard manager first, so the pointer the library
-// passes to the error exit is also a pointer to the whole record and reaches the jump buffer.
-struct JpegErrorTrap {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
 
 // Reads the named file. Returns 1 and fills the four out-parameters on success. Returns 0 on any
 // failure: a file that cannot be opened leaves all four untouched; after a decoder failure the

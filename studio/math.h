@@ -2,8 +2,9 @@
 //
 // Plain value types with the exact memory layouts the model code shares (Vec3: x y z; Quat: x y z
 // w, scalar last; Mat3x4: three rows of four floats, rotation in columns 0-2, translation in column
-// 3), and the nine small operations the pose, lighting and drawing code is built from. No state, no
-// allocation, no failure paths. Outputs go through a caller-provided argument distinct from inputs.
+// 3), and the small operations the pose, lighting and drawing code is built from. No state, no
+// allocation, no failure paths. Where a routine has an out argument, it must be distinct from the
+// inputs.
 #pragma once
 
 struct Vec3 {

@@ -42,13 +42,11 @@ FileBuffer readWholeFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) endWithLine("unable to open " + path + "\n");
     FileBuffer buffer;
-    long size = -1;
-    // Only a regular file has a size to seek to; a directory "opens" but reports a huge one.
+    // Only a regular file has a size to read; a directory "opens" but reports a huge one.
     struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) &&
-        std::fseek(file, 0, SEEK_END) == 0)
-        size = std::ftell(file);
-    bool ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    const std::int64_t size = regular ? std::int64_t(info.st_size) : -1;
+    bool ok = size >= 0;
     if (ok) {
         buffer.size = std::size_t(size);
         buffer.bytes.reset(new (std::nothrow) std::uint8_t[buffer.size ? buffer.size : 1]);

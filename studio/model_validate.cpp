@@ -30,13 +30,6 @@ bool tableInside(Bytes file, std::int64_t offset, std::int64_t count, std::int64
     return count * stride <= std::int64_t(file.size()) - offset;
 }
 
-// The blend sets the pose reads: 1 and 4 as stored, every other count like 2.
-int blendSetsRead(std::int32_t blendCount) {
-    if (blendCount == 1) return 1;
-    if (blendCount == 4) return 4;
-    return 2;
-}
-
 class Validator {
   public:
     explicit Validator(const ModelBytes& model) : model_(model) {}
@@ -158,7 +151,7 @@ class Validator {
                         seq.groupIndex);
         for (int set = 0; set < sets; ++set) {
             for (std::int32_t bone = 0; bone < header_->boneCount; ++bone) {
-                const std::int64_t record = block + set * setSize + bone * 12;
+                const std::int64_t record = block + set * setSize + bone * std::int64_t(sizeof(BoneAnimRecord));
                 const auto* anim = reinterpret_cast<const BoneAnimRecord*>(file.data() + record);
                 for (int channel = 0; channel < boneChannelCount; ++channel) {
                     if (anim->offset[channel] == 0) continue;

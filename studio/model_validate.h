@@ -8,7 +8,8 @@
 // cover all frames of their sequence, every triangle command stream ends inside its file, and the
 // fixed capacities of the working buffers (records.h) hold.
 //
-// Pure computation over byte spans: no allocation beyond the reason text, no file or GL access.
+// Pure computation over byte spans: allocates only the reason text and its memo of run coverage;
+// no file or GL access.
 #pragma once
 
 #include "studio/records.h"

@@ -149,8 +149,6 @@ Vec3 decodeBonePosition(const ModelInstance& instance, int k, float s, const Bon
 
 void poseSequence(ModelInstance& instance, PoseBuffer& target, const SequenceRecord& sequence,
                   const BoneAnimRecord* firstAnim, float framePosition) {
-    computeBoneAdjust(instance);
-
     // The frame step keeps the position in [0, frameCount - 1); a single-frame sequence sits at 0.
     // Anything else (a sequence switched under a later frame) is held at the last frame so the
     // decoders never walk past a channel's runs.
@@ -201,13 +199,15 @@ void setupBones(ModelInstance& instance) {
         instance.modelData, header.sequenceOffset, instance.sequenceIndex);
     const auto* block = reinterpret_cast<const BoneAnimRecord*>(instance.animationBlock(sequence));
     const std::int32_t setStride = header.boneCount; // records per blend set
+    const int sets = blendSetsRead(sequence.blendCount);
 
+    // The controller offsets depend only on the instance's bytes: once for every blend set.
+    computeBoneAdjust(instance);
     poseSequence(instance, poseBuffers[0], sequence, block, instance.frame);
-    if (sequence.blendCount > 1) {
+    if (sets >= 2) {
         poseSequence(instance, poseBuffers[1], sequence, block + setStride, instance.frame);
         blendPoses(instance, poseBuffers[0], poseBuffers[1], instance.blendBytes[0] / 255.0f);
-        // Three sets, or more than four, are blended like two.
-        if (sequence.blendCount == 4) {
+        if (sets == 4) {
             poseSequence(instance, poseBuffers[2], sequence, block + 2 * setStride, instance.frame);
             poseSequence(instance, poseBuffers[3], sequence, block + 3 * setStride, instance.frame);
             blendPoses(instance, poseBuffers[2], poseBuffers[3], instance.blendBytes[0] / 255.0f);

@@ -40,7 +40,8 @@ Vec3 decodeBonePosition(const ModelInstance& instance, int k, float s, const Bon
                         const BoneAnimRecord& anim, bool hasNextFrame = true);
 
 // Decodes the blend set starting at firstAnim into target at the given frame position, then zeroes
-// the position axes of the sequence's motion bone named by motionFlags.
+// the position axes of the sequence's motion bone named by motionFlags. The instance's boneAdjust
+// must already be current (computeBoneAdjust).
 void poseSequence(ModelInstance& instance, PoseBuffer& target, const SequenceRecord& sequence,
                   const BoneAnimRecord* firstAnim, float framePosition);
 

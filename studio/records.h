@@ -57,7 +57,6 @@ struct BoneRecord {
 };
 
 // controlKind bits.
-inline constexpr std::int32_t controlTranslationBits = 0x0007;
 inline constexpr std::int32_t controlRotationBits = 0x0038;
 inline constexpr std::int32_t controlWraps = 0x8000;
 inline constexpr std::int32_t mouthInputSlot = 4;
@@ -89,6 +88,13 @@ struct SequenceRecord {
     std::int32_t groupIndex; // 0: main file
     std::uint8_t unused160[16];
 };
+
+// The blend sets the pose reads for a sequence: 1 and 4 as stored, every other count like 2.
+inline int blendSetsRead(std::int32_t blendCount) {
+    if (blendCount == 1) return 1;
+    if (blendCount == 4) return 4;
+    return 2;
+}
 
 struct SequenceGroupRecord {
     char label[32]; // not read by the renderer
