@@ -151,7 +151,8 @@ class Validator {
                         seq.groupIndex);
         for (int set = 0; set < sets; ++set) {
             for (std::int32_t bone = 0; bone < header_->boneCount; ++bone) {
-                const std::int64_t record = block + set * setSize + bone * std::int64_t(sizeof(BoneAnimRecord));
+                const std::int64_t record =
+                    block + set * setSize + bone * std::int64_t(sizeof(BoneAnimRecord));
                 const auto* anim = reinterpret_cast<const BoneAnimRecord*>(file.data() + record);
                 for (int channel = 0; channel < boneChannelCount; ++channel) {
                     if (anim->offset[channel] == 0) continue;

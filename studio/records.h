@@ -1,13 +1,13 @@
 // Byte layouts of the studio model files (.mdl), used in place inside the whole-file buffers.
 //
 // Every record is a packed struct whose field offsets are checked below, so a record pointer into a
-// buffer reads its fields with well-defined unaligned loads whatever the buffer's alignment. Bytes the
-// renderer ignores are kept as padding; our own writer stores names in some of them (bone, sequence,
-// texture, body part and submodel names) for mdlinfo, and the renderer never reads those.
+// buffer reads its fields with well-defined unaligned loads whatever the buffer's alignment. Bytes
+// the renderer ignores are kept as padding; our own writer stores names in some of them (bone,
+// sequence, texture, body part and submodel names) for mdlinfo, and the renderer never reads those.
 //
-// All values are little-endian; offsets are int32 byte offsets from the start of the file that holds
-// them. Nothing here checks anything: the loader validates a model once (model_validate.h) before any
-// of these records is read.
+// All values are little-endian; offsets are int32 byte offsets from the start of the file that
+// holds them. Nothing here checks anything: the loader validates a model once (model_validate.h)
+// before any of these records is read.
 #pragma once
 
 #include <bit>
@@ -20,9 +20,9 @@ static_assert(std::endian::native == std::endian::little, "model files are read 
 #pragma pack(push, 1)
 
 struct ModelHeader {
-    char ident[4];       // "IDST" in our files; not checked
-    std::int32_t version; // not checked
-    char name[64];        // not read by the renderer
+    char ident[4];           // "IDST" in our files; not checked
+    std::int32_t version;    // not checked
+    char name[64];           // not read by the renderer
     std::int32_t fileLength; // not read by the renderer
     std::uint8_t unused76[64];
     std::int32_t boneCount;
@@ -48,7 +48,7 @@ struct ModelHeader {
 inline constexpr int boneChannelCount = 6;
 
 struct BoneRecord {
-    char name[32]; // not read by the renderer
+    char name[32];           // not read by the renderer
     std::int32_t parentBone; // -1 for a root; otherwise smaller than the bone's own index
     std::int32_t flags;      // not read
     std::int32_t controllerIndex[boneChannelCount]; // -1: no controller on that channel
@@ -64,9 +64,9 @@ inline constexpr std::int32_t mouthInputSlot = 4;
 struct BoneControllerRecord {
     std::int32_t bone; // not read by the renderer
     std::int32_t controlKind;
-    float rangeStart; // value of position 0
-    float rangeEnd;   // value of position 255 (mouth: 64)
-    std::int32_t rest; // not read
+    float rangeStart;       // value of position 0
+    float rangeEnd;         // value of position 255 (mouth: 64)
+    std::int32_t rest;      // not read
     std::int32_t inputSlot; // 0-3: controller byte; 4: the mouth byte
 };
 
@@ -179,7 +179,8 @@ static_assert(offsetof(ModelHeader, bodyPartCount) == 204);
 static_assert(offsetof(ModelHeader, bodyPartOffset) == 208);
 
 static_assert(sizeof(BoneRecord) == 112);
-static_assert(offsetof(BoneRecord, parentBone) == 32 && offsetof(BoneRecord, controllerIndex) == 40);
+static_assert(offsetof(BoneRecord, parentBone) == 32 &&
+              offsetof(BoneRecord, controllerIndex) == 40);
 static_assert(offsetof(BoneRecord, defaultValue) == 64 && offsetof(BoneRecord, valueScale) == 88);
 
 static_assert(sizeof(BoneControllerRecord) == 24);
@@ -214,7 +215,8 @@ static_assert(offsetof(BodyPartRecord, bodyDivisor) == 68);
 static_assert(offsetof(BodyPartRecord, subModelOffset) == 72);
 
 static_assert(sizeof(SubModelRecord) == 112);
-static_assert(offsetof(SubModelRecord, meshCount) == 72 && offsetof(SubModelRecord, meshOffset) == 76);
+static_assert(offsetof(SubModelRecord, meshCount) == 72 &&
+              offsetof(SubModelRecord, meshOffset) == 76);
 static_assert(offsetof(SubModelRecord, vertexCount) == 80);
 static_assert(offsetof(SubModelRecord, vertexBoneOffset) == 84);
 static_assert(offsetof(SubModelRecord, vertexOffset) == 88);
@@ -227,7 +229,8 @@ static_assert(offsetof(MeshRecord, normalCount) == 12);
 
 // Record i of a table at a byte offset in a file buffer. The offsets must have been validated.
 template <class Record>
-inline const Record* recordAt(const std::uint8_t* file, std::int32_t offset, std::int32_t index = 0) {
+inline const Record* recordAt(const std::uint8_t* file, std::int32_t offset,
+                              std::int32_t index = 0) {
     return reinterpret_cast<const Record*>(file + offset + std::size_t(index) * sizeof(Record));
 }
 template <class Record>

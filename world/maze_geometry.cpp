@@ -20,7 +20,7 @@ struct CubeFace {
 
 // Back, top, left, right, front, bottom; each counter-clockwise seen from outside.
 const CubeFace cubeFaces[6] = {
-    {{1, 0, 3, 2}, {0, 0, -1}}, {{2, 3, 7, 6}, {0, 1, 0}},  {{3, 0, 4, 7}, {-1, 0, 0}},
+    {{1, 0, 3, 2}, {0, 0, -1}}, {{2, 3, 7, 6}, {0, 1, 0}}, {{3, 0, 4, 7}, {-1, 0, 0}},
     {{6, 5, 1, 2}, {1, 0, 0}},  {{4, 5, 6, 7}, {0, 0, 1}}, {{5, 4, 0, 1}, {0, -1, 0}},
 };
 
@@ -30,7 +30,9 @@ const AtlasCorner atlasCells[6] = {
 
 } // namespace
 
-AtlasCorner atlasCellCorner(unsigned kind) { return atlasCells[kind > 4 ? 5 : kind]; }
+AtlasCorner atlasCellCorner(unsigned kind) {
+    return atlasCells[kind > 4 ? 5 : kind];
+}
 
 void drawTexturedQuad(const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s, const Vec3& n,
                       float s0, float t0) {

@@ -1,5 +1,5 @@
-// Maze geometry: one textured unit cube per wall cell and a floor of unit squares, compiled once per
-// view into two display lists that every frame only calls.
+// Maze geometry: one textured unit cube per wall cell and a floor of unit squares, compiled once
+// per view into two display lists that every frame only calls.
 //
 // The wall texture is a 4x4 atlas; each cube shows one of six quarter-by-quarter cells, chosen by
 // (row + column) mod 6. The floor repeats the whole floor picture on every unit square.
@@ -22,11 +22,14 @@ struct AtlasCorner {
     float t0 = 0;
 };
 
-// The lower corner of the atlas cell a wall cube of this kind shows; kinds above 4 share kind 5's cell.
+// The lower corner of the atlas cell a wall cube of this kind shows; kinds above 4 share kind 5's
+// cell.
 AtlasCorner atlasCellCorner(unsigned kind);
 
 // The atlas kind of the wall cube in cell (row, column).
-inline unsigned wallKind(int row, int column) { return unsigned(row + column) % 6u; }
+inline unsigned wallKind(int row, int column) {
+    return unsigned(row + column) % 6u;
+}
 
 // One GL_POLYGON P, Q, R, S with normal n, textured with the atlas cell at (s0, t0).
 void drawTexturedQuad(const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s, const Vec3& n,

@@ -31,7 +31,8 @@ MazeCell mazeCellAt(float x, float z) {
     MazeCell cell;
     // Values between -1 and 0 truncate to 0, so the grid starts at -1 exclusive. Testing the float
     // first also keeps huge values and NaN away from the integer conversion.
-    if (!(rx > -1.0f && rx < float(mazeRows)) || !(cz > -1.0f && cz < float(mazeColumns))) return cell;
+    if (!(rx > -1.0f && rx < float(mazeRows)) || !(cz > -1.0f && cz < float(mazeColumns)))
+        return cell;
     cell.row = int(rx);
     cell.column = int(cz);
     cell.inside = true;
@@ -48,7 +49,9 @@ bool pointInWall(float x, float z) {
     return cell.inside && mazeCellIsWall(cell.row, cell.column);
 }
 
-void setWallHitHook(WallHitHook hook) { wallHitHook = hook; }
+void setWallHitHook(WallHitHook hook) {
+    wallHitHook = hook;
+}
 
 bool probeWall(float x, float z) {
     if (!pointInWall(x, z)) return false;

@@ -1,8 +1,8 @@
 // The fixed 18x18 maze, the cell <-> world mapping and the wall probe used for collision.
 //
-// Cell (row r, column c) is centred at world x = r - 9, z = c - 9; a wall cube spans one unit around
-// that centre and y from 0 to 1. Everything outside the grid is open space. The lookup is pure; what a
-// hit does to the character is a hook each program sets (see setWallHitHook).
+// Cell (row r, column c) is centred at world x = r - 9, z = c - 9; a wall cube spans one unit
+// around that centre and y from 0 to 1. Everything outside the grid is open space. The lookup is
+// pure; what a hit does to the character is a hook each program sets (see setWallHitHook).
 #pragma once
 
 inline constexpr int mazeRows = 18;

@@ -13,10 +13,12 @@
 
 namespace {
 
-bool lit(const std::uint8_t* p) { return p[0] + p[1] + p[2] > 30; }
+bool lit(const std::uint8_t* p) {
+    return p[0] + p[1] + p[2] > 30;
+}
 
 class MazeRender : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!testsupport::openGlWindow(320, 240)) GTEST_SKIP() << "no virtual display";
         rules = &mazerunRules;

@@ -15,15 +15,15 @@ namespace testsupport {
 using namespace std::chrono_literals;
 
 struct ExitResult {
-    bool exited = false;   // ended by exit()
-    int status = -1;       // exit status when exited
+    bool exited = false; // ended by exit()
+    int status = -1;     // exit status when exited
     bool signalled = false;
     int signal = 0;
     bool timedOut = false; // still running when the wait ran out
 };
 
 class ChildProcess {
-public:
+  public:
     // Starts argv[0] (a path, or a name looked up in PATH) in workingDir with extra environment
     // entries. Standard output and standard error are captured separately.
     ChildProcess(const std::vector<std::string>& argv, const std::string& workingDir = "",
@@ -41,7 +41,7 @@ public:
     bool running();
     void kill(int signal = 9);
 
-private:
+  private:
     void readLoop(int fd, std::string* into);
     int pid_ = -1;
     bool reaped_ = false;

@@ -1,5 +1,6 @@
 // A private virtual X display per test, and the X tools the end-to-end and render tests drive it
-// with: xdotool for real key and mouse events, xwininfo for geometry, xwd + convert for screenshots.
+// with: xdotool for real key and mouse events, xwininfo for geometry, xwd + convert for
+// screenshots.
 #pragma once
 
 #include "process.h"
@@ -12,7 +13,7 @@ namespace testsupport {
 
 // Xvfb on a free display number of its own (-displayfd), ended by process id when destroyed.
 class VirtualDisplay {
-public:
+  public:
     explicit VirtualDisplay(int width = 1280, int height = 1024);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -26,7 +27,8 @@ public:
     std::string tool(const std::vector<std::string>& argv, ExitResult* result = nullptr) const;
 
     // Window id of the first visible window whose name matches, waiting up to timeout; 0 if none.
-    unsigned long findWindow(const std::string& name, std::chrono::milliseconds timeout = 20s) const;
+    unsigned long findWindow(const std::string& name,
+                             std::chrono::milliseconds timeout = 20s) const;
     void keyDown(unsigned long window, const std::string& key) const;
     void keyUp(unsigned long window, const std::string& key) const;
     void keyTap(unsigned long window, const std::string& key) const;
@@ -44,7 +46,7 @@ public:
     // Saves a PNG of the window at pngPath; returns false if the capture failed.
     bool screenshot(unsigned long window, const std::string& pngPath) const;
 
-private:
+  private:
     int pid_ = -1;
     std::string name_;
 };
