@@ -3,7 +3,6 @@
 //
 // Every subwindow has its own GL context, so each builds its own textures, display lists and
 // character; the game state is shared by all three windows' callbacks.
-#include "image/scene_textures.h"
 #include "mazetwin/camera_view.h"
 #include "mazetwin/help_text.h"
 #include "mazetwin/main_window.h"
@@ -17,7 +16,7 @@
 #include "walker/input.h"
 #include "walker/motion.h"
 #include "walker/timer.h"
-#include "world/maze_geometry.h"
+#include "walker/view_setup.h"
 #include "world/maze_map.h"
 
 #include <GL/freeglut.h>
@@ -29,16 +28,6 @@ namespace {
 void onMainReshape(int width, int height) {
     layoutSubwindows(width, height);
     scheduleHeapTrim();
-}
-
-// GL state, light, material, textures, maze lists and character of one view, in its own context.
-void setUpView(int view) {
-    initWalkerState();
-    setupLights();
-    setupMaterial();
-    loadSceneTextures(sceneTextures[view]);
-    buildMazeLists(view);
-    setupAvatar(viewAvatars[view]);
 }
 
 // The timer and the keys act whichever window has the keyboard.
@@ -69,13 +58,13 @@ int main(int argc, char** argv) {
 
     // Created at 400x400 and 400x800; the main window's first reshape lays both out at once.
     viewWindowIds[0] = glutCreateSubWindow(mainWindowId, 25, 25, 400, 400);
-    setUpView(0);
+    setUpView(0, viewAvatars[0]);
     glutReshapeFunc(reshapeOverview);
     glutDisplayFunc(drawOverviewFrame);
     registerTimerAndKeys();
 
     viewWindowIds[1] = glutCreateSubWindow(mainWindowId, 425, 25, 400, 800);
-    setUpView(1);
+    setUpView(1, viewAvatars[1]);
     glutReshapeFunc(reshapePerspective);
     glutDisplayFunc(drawPerspectiveFrame);
     // Drag look only in the perspective view; the drag callback is installed while it is current.

@@ -23,7 +23,3 @@ ViewCone viewCone(float aspect, float fovDegrees) {
 float windowAspect(int width, int height) {
     return static_cast<float>(width) / static_cast<float>(height > 0 ? height : 1);
 }
-
-float toDegrees(float radians) {
-    return static_cast<float>(double(radians) * 180.0 / std::numbers::pi);
-}

@@ -28,6 +28,3 @@ inline constexpr float headingArrowOutline[7][2] = {
     {10.0f, 0.0f},   {5.0f, 5.0f},  {5.0f, 2.5f},  {-10.0f, 2.5f},
     {-10.0f, -2.5f}, {5.0f, -2.5f}, {5.0f, -5.0f},
 };
-
-// Radians to the degrees the GL rotations take, computed in double and stored as float.
-float toDegrees(float radians);

@@ -12,12 +12,7 @@
 #include <GL/glu.h>
 
 void reshapeOverview(int width, int height) {
-    if (height <= 0) height = 1;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(60.0, double(width) / double(height), 0.5, 100.0);
-    glMatrixMode(GL_MODELVIEW);
+    applyPerspective(width, height, 60.0, 0.5, 100.0);
 }
 
 void placeOverviewCamera(CameraState& cam, const PlayerState& pl) {

@@ -32,24 +32,22 @@ void startBumpOnBoth() {
     viewAvatars[1].selectSequence(bumpSequence);
 }
 
-} // namespace
-
-void reprojectCurrentWindow() {
-    reshapePerspective(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-}
-
+// After a field-of-view key, whichever window has the keyboard: the perspective subwindow is
+// selected and re-projected.
 void reprojectPerspectiveView() {
     glutSetWindow(viewWindowIds[1]);
     reprojectCurrentWindow();
 }
 
+// Fill or wireframe in the perspective subwindow and then the overview, which stays current.
 void setPolygonModeInViews(unsigned mode) {
     for (int view : {1, 0}) {
         glutSetWindow(viewWindowIds[view]);
-        glPolygonMode(GL_FRONT_AND_BACK, mode);
-        glDisable(GL_TEXTURE_2D);
+        applyPolygonMode(mode);
     }
 }
+
+} // namespace
 
 const GameRules twinRules = {
     .probeDistance = 0.12,

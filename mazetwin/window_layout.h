@@ -1,7 +1,7 @@
 // Where mazetwin's two views sit inside its main window.
 //
 // The two subwindows share the main window's width equally, with a 25-pixel grey margin around them
-// and a 25-pixel gap between them. This is the arithmetic only; layoutSubwindows (twin_windows.h)
+// and a 25-pixel gap between them. This is the arithmetic only; layoutSubwindows (main_window.h)
 // applies it to the toolkit's subwindows whenever the main window is reshaped.
 #pragma once
 

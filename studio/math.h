@@ -7,6 +7,8 @@
 // inputs.
 #pragma once
 
+#include <numbers>
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
@@ -57,4 +59,9 @@ void quatSlerp(const Quat& p, Quat& q, float t, Quat& out);
 
 inline float dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Radians to the degrees the GL rotations take, computed in double and stored as float.
+inline float toDegrees(float radians) {
+    return static_cast<float>(double(radians) * 180.0 / std::numbers::pi);
 }

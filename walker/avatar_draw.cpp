@@ -5,12 +5,11 @@
 #include "studio/model_render.h"
 
 #include <GL/gl.h>
-#include <numbers>
 
 void drawAvatar(ModelInstance& instance, const PlayerState& pl) {
     glPushMatrix();
     glTranslatef(pl.position.x, pl.position.y, pl.position.z);
-    glRotatef(float(double(pl.heading) * 180.0 / std::numbers::pi), 0.0f, 1.0f, 0.0f);
+    glRotatef(toDegrees(pl.heading), 0.0f, 1.0f, 0.0f);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f); // the model's +z becomes the world's up
     glScalef(avatarScale, avatarScale, avatarScale);
     renderModelInstance(instance);

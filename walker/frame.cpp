@@ -1,10 +1,10 @@
-// GL set-up both programs share: fixed state, light 0, material and the perspective projection.
+// GL set-up both programs share: fixed state, light 0, material, projection and polygon mode.
 #include "walker/frame.h"
 
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
 
-#include <GL/gl.h>
+#include <GL/freeglut.h>
 #include <GL/glu.h>
 
 void initWalkerState() {
@@ -41,11 +41,24 @@ void setupMaterial() {
     glMaterialf(GL_FRONT, GL_SHININESS, 104.0f);
 }
 
-void reshapePerspective(int width, int height) {
+void applyPerspective(int width, int height, double fovDegrees, double zNear, double zFar) {
     if (height <= 0) height = 1;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(camera.fovDegrees, double(width) / double(height), 0.1, 50.0);
+    gluPerspective(fovDegrees, double(width) / double(height), zNear, zFar);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void reshapePerspective(int width, int height) {
+    applyPerspective(width, height, camera.fovDegrees, 0.1, 50.0);
+}
+
+void reprojectCurrentWindow() {
+    reshapePerspective(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+}
+
+void applyPolygonMode(unsigned mode) {
+    glPolygonMode(GL_FRONT_AND_BACK, GLenum(mode));
+    glDisable(GL_TEXTURE_2D);
 }

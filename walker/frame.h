@@ -3,12 +3,18 @@
 
 // Variable defaults (resetWalkerDefaults) plus the fixed GL state of the current context.
 void initWalkerState();
-// Light 0 (position from the program's rules) and the local-viewer model; runs every frame after
-// the camera so the light stays fixed in the world.
+// Light 0 (position from the program's rules) and the local-viewer model. mazerun's frame and
+// mazetwin's overview give it every frame after the camera, so the light stays fixed in the world.
 void setupLights();
 void setupMaterial();
-// Viewport, projection (fovDegrees, near 0.1, far 50) and back to the modelview matrix. A zero
-// height counts as 1.
+// Full-window viewport, a perspective projection with the window's aspect and back to the modelview
+// matrix. A zero height counts as 1.
+void applyPerspective(int width, int height, double fovDegrees, double zNear, double zFar);
+// applyPerspective with the camera's field of view, near 0.1, far 50.
 void reshapePerspective(int width, int height);
+// reshapePerspective for the current window's size.
+void reprojectCurrentWindow();
+// Polygon mode (GL_FILL or GL_LINE) for both faces, texturing off.
+void applyPolygonMode(unsigned mode);
 // mazerun's display callback (mazerun_frame.cpp): maze, character in third person, compass.
 void drawFrame();

@@ -1,6 +1,5 @@
-// mazerun: the maze walk in one perspective view. The start-up order below is deliberate: GL state
-// before textures, textures before the display lists that bind them, then the character.
-#include "image/scene_textures.h"
+// mazerun: the maze walk in one perspective view, drawn as view 1 (view_setup.h gives the order
+// of its start-up).
 #include "walker/avatar.h"
 #include "walker/frame.h"
 #include "walker/game_rules.h"
@@ -9,7 +8,7 @@
 #include "walker/input.h"
 #include "walker/motion.h"
 #include "walker/timer.h"
-#include "world/maze_geometry.h"
+#include "walker/view_setup.h"
 #include "world/maze_map.h"
 
 #include <GL/freeglut.h>
@@ -37,12 +36,7 @@ int main(int argc, char** argv) {
         glutInitWindowSize(800, 600);
         if (glutCreateWindow("Quorvel") == 0) std::exit(1);
     }
-    initWalkerState();
-    setupLights();
-    setupMaterial();
-    loadSceneTextures(sceneTextures[1]);
-    buildMazeLists(1);
-    setupAvatar(avatar);
+    setUpView(1, avatar);
 
     glutReshapeFunc(onReshape);
     glutDisplayFunc(drawFrame);

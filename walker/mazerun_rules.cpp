@@ -5,23 +5,6 @@
 
 #include <GL/freeglut.h>
 
-namespace {
-
-void postRedisplay() {
-    glutPostRedisplay();
-}
-
-void reprojectWindow() {
-    reshapePerspective(glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
-}
-
-void setPolygonMode(unsigned mode) {
-    glPolygonMode(GL_FRONT_AND_BACK, GLenum(mode));
-    glDisable(GL_TEXTURE_2D);
-}
-
-} // namespace
-
 const GameRules mazerunRules = {
     .probeDistance = 0.1,
     .holdLimit = 6000,
@@ -37,8 +20,8 @@ const GameRules mazerunRules = {
     .avatarSequence = avatarSequence,
     .timerSelectSequence = selectAvatarSequence,
     .startBump = startAvatarBump,
-    .requestRedisplay = postRedisplay,
-    .reprojectPerspective = reprojectWindow,
-    .setPolygonMode = setPolygonMode,
+    .requestRedisplay = glutPostRedisplay,
+    .reprojectPerspective = reprojectCurrentWindow,
+    .setPolygonMode = applyPolygonMode,
     .printHelp = nullptr,
 };

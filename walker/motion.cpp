@@ -1,5 +1,5 @@
-// The motion step, with the float/double rounding of the original game kept: state is stored in
-// 32-bit floats, the arithmetic between stores is done in double.
+// The motion step. State is stored in 32-bit floats and the arithmetic between stores is done in
+// double, so positions round the same way on every build.
 #include "walker/motion.h"
 
 #include "world/maze_map.h"

@@ -5,7 +5,6 @@
 #include "world/corner_overlay.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
 #include <numbers>
 
