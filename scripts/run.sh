@@ -5,6 +5,7 @@ set -euo pipefail
 build=${1:-build}
 program=${2:-mazerun}
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/xvfb.sh"
 bin="$root/$build/bin/$program"
 rundir="$root/$build/run"
 shots="$root/$build/shots"
@@ -20,29 +21,18 @@ log=$(mktemp)
 fdfile=$(mktemp)
 cleanup() {
     [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -f "$fdfile" "$log"
 }
 trap cleanup EXIT
 
-exec 3>"$fdfile"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-[ -s "$fdfile" ] || { echo "run: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fdfile")"
+start_xvfb "$fdfile" 1280x1024 || { echo "run: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=$xvfb_display
 echo "run: no display; using virtual display $DISPLAY"
 
 (cd "$rundir" && exec "$bin") >"$log" 2>&1 &
 game=$!
-win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Quorvel$' 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
+win=$(find_window "$DISPLAY" "$game" 100)
 if [ -z "$win" ]; then
     echo "run: $program did not open its window; its output:" >&2
     cat "$log" >&2

@@ -19,6 +19,7 @@
 # Usage: scripts/soak.sh [BUILD_DIR] [PROGRAM...]   (SOAK_SECONDS, SOAK_SEED to repeat a stream)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/xvfb.sh"
 build=${1:-build}
 shift || true
 programs=("$@")
@@ -49,26 +50,22 @@ soak_one() {
     : >"$pids"
     : >"$samples"
 
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset +extension GLX \
-        3>"$fdfile" >/dev/null 2>&1 &
-    echo $! >>"$pids"
-    local _
-    for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-    [ -s "$fdfile" ] || { echo "Xvfb did not start" >"$result"; return; }
-    local display=":$(head -n1 "$fdfile")"
+    local _ xvfb_pid xvfb_display
+    if ! start_xvfb "$fdfile" 1600x1200; then
+        echo "$xvfb_pid" >>"$pids"
+        echo "Xvfb did not start" >"$result"
+        return
+    fi
+    echo "$xvfb_pid" >>"$pids"
+    local display=$xvfb_display
 
     (cd "$build/run" && DISPLAY=$display GALLIUM_DRIVER=$driver exec "$build/bin/$program") >"$log" 2>&1 &
     local game=$!
     echo "$game" >>"$pids"
 
     local xdo=(env DISPLAY="$display" xdotool)
-    local win=""
-    for _ in $(seq 200); do
-        win=$("${xdo[@]}" search --onlyvisible --name '^Quorvel$' 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        kill -0 "$game" 2>/dev/null || break
-        sleep 0.1
-    done
+    local win
+    win=$(find_window "$display" "$game" 200)
     if [ -z "$win" ]; then
         echo "no window; output: $(tail -n3 "$log" | tr '\n' ' ')" >"$result"
         return
