@@ -11,6 +11,7 @@
 #include "studio/mesh_prepare.h"
 #include "studio/model_files.h"
 #include "studio/pose.h"
+#include "studio/texture_upload.h"
 #include "tools/character/character.h"
 
 #include <cstdio>
@@ -23,15 +24,11 @@ constexpr int walkSequence = 3;
 // About a third of a frame per draw: the fraction s changes from draw to draw.
 constexpr float secondsPerDraw = 0.037f;
 
-void noUpload(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
-    record.pixelOffset = 1;
-}
-
 std::unique_ptr<ModelInstance> loadInstance(const mdl::ModelDesc& description) {
     auto instance = std::make_unique<ModelInstance>();
     const mdl::ModelFiles files = mdl::writeModel(description);
-    if (const auto problem =
-            loadModelFromBytes(*instance, files.main, files.texture, files.groups, noUpload)) {
+    if (const auto problem = loadModelFromBytes(*instance, files.main, files.texture, files.groups,
+                                                nameTexturesWithoutGl)) {
         std::fprintf(stderr, "%s refused: %s\n", description.name.c_str(), problem->reason.c_str());
         std::exit(1);
     }

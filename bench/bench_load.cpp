@@ -8,6 +8,7 @@
 
 #include "studio/model_files.h"
 #include "studio/model_names.h"
+#include "studio/texture_upload.h"
 #include "tools/character/character.h"
 
 #include <cstdio>
@@ -18,10 +19,6 @@
 #include <vector>
 
 namespace {
-
-void noUpload(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
-    record.pixelOffset = 1;
-}
 
 // The folder the model files are written to for this run; removed at exit.
 const std::filesystem::path& scratchFolder() {
@@ -80,7 +77,7 @@ std::size_t plainRead(const std::string& path) {
 }
 
 void loadModel(benchmark::State& state, const ModelOnDisk& disk) {
-    setTextureUploader(noUpload);
+    setTextureUploader(nameTexturesWithoutGl);
     for (auto _ : state) {
         ModelInstance instance;
         loadModelFiles(instance, disk.mainPath);

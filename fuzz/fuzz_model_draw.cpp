@@ -14,6 +14,7 @@
 #include "studio/mesh_prepare.h"
 #include "studio/model_files.h"
 #include "studio/pose.h"
+#include "studio/texture_upload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +22,6 @@
 namespace {
 
 volatile float sink;
-
-void noUpload(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
-    record.pixelOffset = 1;
-}
 
 // What submitSubModel reads for each command vertex, minus the GL calls.
 void walkCommands(const ModelInstance& instance) {
@@ -70,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DrawControls controls = readDrawControls(data);
     const ModelInput files = splitModelInput({data + drawControlSize, size - drawControlSize});
     ModelInstance instance;
-    if (loadModelFromBytes(instance, files.main, files.texture, files.groups, noUpload)) return 0;
+    if (loadModelFromBytes(instance, files.main, files.texture, files.groups,
+                           nameTexturesWithoutGl))
+        return 0;
 
     instance.selectSequence(0);
     instance.bodyNumber = controls.bodyNumber;

@@ -1,4 +1,5 @@
-// The GL half of texture upload: names, image, environment and filters, in that order.
+// The GL half of texture upload: names, image, environment and filters, in that order; and the
+// stand-in uploader that names textures without GL.
 #include "studio/texture_upload.h"
 
 #include "studio/texture_resample.h"
@@ -23,6 +24,10 @@ void uploadModelTexture(TextureRecord& record, const std::uint8_t* pixels,
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // From here on the record names its GL texture instead of its pixels.
     record.pixelOffset = std::int32_t(name);
+}
+
+void nameTexturesWithoutGl(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
+    record.pixelOffset = 1;
 }
 
 void setTextureUploader(TextureUploader upload) {

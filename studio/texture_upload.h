@@ -20,6 +20,11 @@ using TextureUploader = void (*)(TextureRecord& record, const std::uint8_t* pixe
 void uploadModelTexture(TextureRecord& record, const std::uint8_t* pixels,
                         const std::uint8_t* palette);
 
+// The uploader for loading without a GL context (tests, fuzzers, benchmarks): makes no texture and
+// names every one 1, so drawing code that only passes the name on sees a valid-looking texture.
+void nameTexturesWithoutGl(TextureRecord& record, const std::uint8_t* pixels,
+                           const std::uint8_t* palette);
+
 // The uploader loadFiles uses; nullptr restores uploadModelTexture.
 void setTextureUploader(TextureUploader upload);
 TextureUploader currentTextureUploader();

@@ -7,6 +7,7 @@
 #include "studio/mesh_prepare.h"
 #include "studio/model_files.h"
 #include "studio/pose.h"
+#include "studio_draw_fixtures.h"
 #include "tools/character/character.h"
 #include "tools/character/sequences.h"
 #include "tools/character/skeleton.h"
@@ -19,26 +20,12 @@
 
 namespace characterfixture {
 
-inline void noUpload(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
-    record.pixelOffset = 1;
-}
-
-struct Character {
+// The default character's files and the loaded model (header and record views from Loaded).
+struct Character : studiofixture::Loaded {
     mdl::ModelFiles files;
-    ModelInstance instance;
 
-    const ModelHeader& header() const { return instance.header(); }
     const ModelHeader& textureHeader() const {
         return *reinterpret_cast<const ModelHeader*>(instance.textureData);
-    }
-    const SequenceRecord& sequence(int i) const {
-        return *recordAt<SequenceRecord>(instance.modelData, header().sequenceOffset, i);
-    }
-    const BodyPartRecord& bodyPart(int i) const {
-        return *recordAt<BodyPartRecord>(instance.modelData, header().bodyPartOffset, i);
-    }
-    const SubModelRecord& subModel(int part, int n) const {
-        return *recordAt<SubModelRecord>(instance.modelData, bodyPart(part).subModelOffset, n);
     }
 
     // Poses a sequence at a frame position (blend positions and controllers as given).
@@ -49,7 +36,6 @@ struct Character {
         instance.blendBytes[1] = blend1;
         setupBones(instance);
     }
-    void setMouthValue0() { instance.setMouthValue(0); }
     static Vec3 at(int bone) {
         const Mat3x4& m = boneTransforms[bone];
         return {m.m[0][3], m.m[1][3], m.m[2][3]};
@@ -71,10 +57,7 @@ inline Character& character() {
     if (!loaded) {
         loaded = std::make_unique<Character>();
         loaded->files = mdl::writeModel(buildDefaultCharacter());
-        const auto problem =
-            loadModelFromBytes(loaded->instance, loaded->files.main, loaded->files.texture,
-                               loaded->files.groups, noUpload);
-        EXPECT_FALSE(problem) << problem->reason;
+        studiofixture::loadInto(*loaded, loaded->files);
         // The controllers as the game leaves them: every slot and the mouth at value 0.
         for (int slot = 0; slot < 4; ++slot) loaded->instance.setControllerValue(slot, 0);
         loaded->instance.setMouthValue(0);

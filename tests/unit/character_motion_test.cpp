@@ -171,7 +171,7 @@ TEST(CharacterMotion, ControllersTurnTheHeadAndOpenTheMouth) {
     c.instance.mouthByte = 64;
     c.pose(IdleSeq, 0);
     const std::vector<Vec3> open = c.vertices(1);
-    c.setMouthValue0();
+    c.instance.setMouthValue(0);
     float drop = 0, topMoved = 0;
     for (std::size_t i = 0; i < closed.size(); ++i) {
         drop = std::max(drop, closed[i].z - open[i].z);

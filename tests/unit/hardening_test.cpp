@@ -3,11 +3,13 @@
 // start from nothing but rejected inputs. The chrome case is an input the draw fuzzer found.
 #include "model_framing.h"
 #include "seed_models.h"
+#include "studio_draw_fixtures.h"
 
 #include "studio/lighting.h"
 #include "studio/model_files.h"
 #include "studio/model_validate.h"
 #include "studio/pose.h"
+#include "studio/texture_upload.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +30,6 @@ Bytes bytes(const std::string& text) {
 }
 Bytes spanBytes(std::span<const std::uint8_t> s) {
     return Bytes(s.begin(), s.end());
-}
-
-void noUpload(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
-    record.pixelOffset = 1;
 }
 
 TEST(FuzzFraming, SplitGivesBackTheJoinedFiles) {
@@ -71,8 +69,8 @@ TEST(FuzzSeeds, EverySeedModelLoadsAndPoses) {
         const Bytes input = joinModelInput(files.main, files.texture, files.groups);
         const ModelInput split = splitModelInput(input);
         ModelInstance instance;
-        const auto problem =
-            loadModelFromBytes(instance, split.main, split.texture, split.groups, noUpload);
+        const auto problem = loadModelFromBytes(instance, split.main, split.texture, split.groups,
+                                                nameTexturesWithoutGl);
         ASSERT_FALSE(problem) << problem->reason;
         for (int s = 0; s < instance.header().sequenceCount; ++s) {
             instance.selectSequence(s);
@@ -87,9 +85,9 @@ TEST(FuzzSeeds, EverySeedModelLoadsAndPoses) {
 // A damaged file can hold a NaN or huge normal; its chrome texel coordinates must still be
 // defined (the float-to-int conversion of NaN or of 1e30 is undefined behaviour).
 TEST(ChromeCoordinates, DamagedNormalsGiveDefinedTexels) {
-    const mdl::ModelFiles files = mdl::writeModel(seedModels()[0].second);
-    ModelInstance instance;
-    ASSERT_FALSE(loadModelFromBytes(instance, files.main, files.texture, files.groups, noUpload));
+    const auto loaded = studiofixture::load(seedModels()[0].second);
+    ASSERT_TRUE(loaded);
+    ModelInstance& instance = loaded->instance;
     setupBones(instance);
     ++drawCounter;
     const float nan = std::numeric_limits<float>::quiet_NaN();

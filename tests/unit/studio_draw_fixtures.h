@@ -1,9 +1,11 @@
 // Small studio models for the pose, drawing and render tests, written by the model writer and
-// loaded through the real validator and loader.
+// loaded through the real validator and loader (without GL unless a test passes an uploader).
 #pragma once
 
 #include "studio/model_files.h"
 #include "studio/model_instance.h"
+#include "studio/records.h"
+#include "studio/texture_upload.h"
 #include "tools/modelwriter/model_writer.h"
 
 #include <gtest/gtest.h>
@@ -13,34 +15,36 @@
 
 namespace studiofixture {
 
-// Loads without a GL context: every texture gets the name 1.
-inline void fakeUpload(TextureRecord& record, const std::uint8_t*, const std::uint8_t*) {
-    record.pixelOffset = 1;
-}
-
+// A loaded model and views of its records (mutable, for tests that change one field).
 struct Loaded {
     ModelInstance instance;
-    std::uint8_t* file() { return instance.modelData; }
     const ModelHeader& header() const { return instance.header(); }
-    SequenceRecord& sequence(int i) {
+    SequenceRecord& sequence(int i) const {
         return *recordAt<SequenceRecord>(instance.modelData, header().sequenceOffset, i);
     }
-    const SubModelRecord* subModel(int bodyPart, int n) {
-        const BodyPartRecord& part =
-            *recordAt<BodyPartRecord>(instance.modelData, header().bodyPartOffset, bodyPart);
-        return recordAt<SubModelRecord>(instance.modelData, part.subModelOffset, n);
+    const BodyPartRecord& bodyPart(int i) const {
+        return *recordAt<BodyPartRecord>(instance.modelData, header().bodyPartOffset, i);
+    }
+    const SubModelRecord& subModel(int part, int n) const {
+        return *recordAt<SubModelRecord>(instance.modelData, bodyPart(part).subModelOffset, n);
     }
 };
 
+// Loads written files into `loaded`; a model the loader refuses fails the calling test and gives
+// false.
+inline bool loadInto(Loaded& loaded, const mdl::ModelFiles& files,
+                     TextureUploader upload = nameTexturesWithoutGl) {
+    const auto problem =
+        loadModelFromBytes(loaded.instance, files.main, files.texture, files.groups, upload);
+    EXPECT_FALSE(problem) << problem->reason;
+    return !problem;
+}
+
 // Writes and loads a model; a model the loader refuses fails the calling test and gives nullptr.
 inline std::unique_ptr<Loaded> load(const mdl::ModelDesc& desc,
-                                    TextureUploader upload = fakeUpload) {
+                                    TextureUploader upload = nameTexturesWithoutGl) {
     auto loaded = std::make_unique<Loaded>();
-    const mdl::ModelFiles files = mdl::writeModel(desc);
-    const auto problem =
-        loadModelFromBytes(loaded->instance, files.main, files.texture, files.groups, upload);
-    EXPECT_FALSE(problem) << problem->reason;
-    if (problem) return nullptr;
+    if (!loadInto(*loaded, mdl::writeModel(desc), upload)) return nullptr;
     return loaded;
 }
 

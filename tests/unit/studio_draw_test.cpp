@@ -63,7 +63,7 @@ TEST(StudioDraw, SelectSubModelByBodyNumber) {
     for (const Case& c : cases) {
         instance.bodyNumber = c.bodyNumber;
         selectSubModel(instance, c.bodyPart);
-        EXPECT_EQ(instance.currentSubModel, loaded->subModel(c.expectedPart, c.expectedSubModel))
+        EXPECT_EQ(instance.currentSubModel, &loaded->subModel(c.expectedPart, c.expectedSubModel))
             << "body number " << c.bodyNumber << ", part " << c.bodyPart;
     }
 }
