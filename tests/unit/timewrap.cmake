@@ -1,2 +1,2 @@
-# Motion and animation timing with a fake 32-bit tick near its wrap and at a large uptime.
-quorvel_test(unit_timewrap SOURCES timewrap_test.cpp LIBS walker studio modelwriter LABELS unit)
+# Animation timing with a fake 32-bit tick near its wrap and at a large uptime.
+quorvel_test(unit_timewrap SOURCES timewrap_test.cpp LIBS studio modelwriter LABELS unit)

@@ -1,5 +1,5 @@
 // The timer's motion step driven with exact ticks: walking, turning, wall probes, the bump hold and
-// the console lines, under mazerun's rule values and mazetwin's.
+// the console lines, under mazerun's rule values and mazetwin's, and ticks across the 32-bit wrap.
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
 #include "walker/motion.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -282,6 +283,54 @@ TEST_F(MotionStep, WallHitInFirstPersonDependsOnTheRules) {
     t = step(s, 1100);
     EXPECT_EQ(sequence, bumpSequence) << "mazetwin bumps in first person too";
     EXPECT_TRUE(t.lines.empty());
+}
+
+// Steps whose ticks straddle the 32-bit wrap or sit at a month of uptime, walking forward at
+// heading 0 from the maze's free start point: 0.5 units per second, so x grows by elapsed ms /
+// 2000.
+TEST_F(MotionStep, StepAcrossTheTickWrapCoversTheTrueElapsedTime) {
+    constexpr std::uint32_t lastTick = 0xFFFFFFFFu;
+    constexpr std::uint32_t thirtyDays = 30u * 86400u * 1000u;
+    struct Case {
+        const char* what;
+        std::uint32_t prev, now;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"well before the wrap", 1000, 1100, "curr:1100   prev:1000   dif:100\n"},
+        {"ending on the last tick", lastTick - 100, lastTick, "curr:-1   prev:-101   dif:100\n"},
+        {"straddling the wrap", lastTick - 49, 50, "curr:50   prev:-50   dif:100\n"},
+        {"starting on tick 0 after it", 0xFFFFFF9Cu, 0, "curr:0   prev:-100   dif:100\n"},
+        {"at a month of uptime", thirtyDays, thirtyDays + 100,
+         "curr:-1702967196   prev:-1702967296   dif:100\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sequence = walkSequence;
+        MotionState s = at(0, 0, 0, c.prev, {.forward = true});
+        const TimerStep t = step(s, c.now);
+        EXPECT_FLOAT_EQ(s.player.position.x, 0.05f);
+        EXPECT_EQ(s.prevTick, c.now);
+        ASSERT_FALSE(t.lines.empty());
+        EXPECT_EQ(t.lines[0], c.line);
+    }
+}
+
+// The bump hold counts the time since the hit with the same unsigned difference, so a hold that
+// spans the wrap still ends on the twelfth tick (values 100, 300, 600, ..., 6600).
+TEST_F(MotionStep, BumpHoldSpanningTheTickWrapEndsOnTime) {
+    constexpr std::uint32_t lastTick = 0xFFFFFFFFu;
+    sequence = bumpSequence;
+    MotionState s = at(0, 0, 0, lastTick - 450, {}); // prev: the tick of the hit
+    int value = 0;
+    int ticks = 0;
+    for (std::uint32_t now = s.prevTick + 100; sequence == bumpSequence && ticks < 20; now += 100) {
+        value = step(s, now, value).nextValue;
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 12);
+    EXPECT_EQ(sequence, idleSequence);
+    EXPECT_EQ(s.prevTick, lastTick - 450 + 1200); // wrapped to 749
 }
 
 } // namespace
