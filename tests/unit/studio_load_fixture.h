@@ -9,17 +9,12 @@
 #include "tools/modelwriter/sample_model.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace fixture {
 
-using Channels = mdl::Channels;
-using mdl::channels;
-
-// The shared sample model (tools/modelwriter/sample_model.h).
+// The shared sample model (tools/modelwriter/sample_model.h), under the name some tests still use.
 inline mdl::ModelDesc model(bool separateTextures = false, int groups = 1) {
     return mdl::sampleModel(separateTextures, groups);
 }

@@ -1,7 +1,8 @@
 // The model instance's controls: the value-to-position mapping, sequence selection and the frame
 // step, on a written model loaded from memory.
 #include "studio/model_instance.h"
-#include "studio_load_fixture.h"
+#include "studio_draw_fixtures.h"
+#include "tools/modelwriter/sample_model.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,10 @@ TEST(ControlMapping, ValueToPosition) {
 class LoadedInstance : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(fixture::load(instance, mdl::writeModel(fixture::model())), "");
+        ASSERT_TRUE(studiofixture::loadInto(model, mdl::writeModel(mdl::sampleModel())));
     }
-    SequenceRecord& sequence(int i) {
-        return *recordAt<SequenceRecord>(instance.modelData, instance.header().sequenceOffset, i);
-    }
-    ModelInstance instance;
+    studiofixture::Loaded model;
+    ModelInstance& instance = model.instance;
 };
 
 TEST_F(LoadedInstance, ControllersMouthAndBlendersStoreTheirPositions) {
@@ -115,8 +114,8 @@ TEST_F(LoadedInstance, StepFrame) {
     };
     instance.selectSequence(1);
     for (const auto& c : cases) {
-        sequence(1).framesPerSecond = c.framesPerSecond;
-        sequence(1).frameCount = c.frameCount;
+        model.sequence(1).framesPerSecond = c.framesPerSecond;
+        model.sequence(1).frameCount = c.frameCount;
         instance.frame = c.start;
         instance.stepFrame(c.dt);
         EXPECT_NEAR(instance.frame, c.expected, 1e-5f) << c.what;

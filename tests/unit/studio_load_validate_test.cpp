@@ -4,6 +4,7 @@
 // their ends.
 #include "studio/model_validate.h"
 #include "studio_load_fixture.h"
+#include "tools/modelwriter/sample_model.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +245,8 @@ class DamagedModel : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedModel, IsRefusedWithItsReason) {
     const Damage& damage = GetParam();
-    mdl::ModelFiles files = mdl::writeModel(fixture::model(damage.separateTextures, damage.groups));
+    mdl::ModelFiles files =
+        mdl::writeModel(mdl::sampleModel(damage.separateTextures, damage.groups));
     ASSERT_FALSE(check(files)) << "the undamaged model must pass";
     damage.breakIt(files);
     const auto problem = check(files);
@@ -297,7 +299,7 @@ TEST(Validation, AcceptsWhatTheRendererCopesWith) {
          }},
     };
     for (const auto& variant : variants) {
-        mdl::ModelFiles files = mdl::writeModel(fixture::model(variant.separateTextures, 1));
+        mdl::ModelFiles files = mdl::writeModel(mdl::sampleModel(variant.separateTextures, 1));
         variant.change(files);
         const auto problem = check(files);
         EXPECT_FALSE(problem) << variant.name << ": " << problem->reason;
@@ -305,7 +307,7 @@ TEST(Validation, AcceptsWhatTheRendererCopesWith) {
 }
 
 TEST(Validation, MainHeaderCheckGuardsTheCompanionFiles) {
-    mdl::ModelFiles files = mdl::writeModel(fixture::model(true, 3));
+    mdl::ModelFiles files = mdl::writeModel(mdl::sampleModel(true, 3));
     EXPECT_FALSE(checkMainHeader(files.main));
     fixture::header(files.main).sequenceGroupCount = -1;
     ASSERT_TRUE(checkMainHeader(files.main));
