@@ -211,9 +211,8 @@ class Validator {
         std::int64_t frames = 0;
         while (directSteps_ > 0) {
             --directSteps_;
-            if (!tableInside(file, at, 1, sizeof(AnimRun))) return false;
+            if (chainEndAt(file, at)) return false;
             const std::uint8_t valid = file[at], total = file[at + 1];
-            if (valid == 0 || total == 0 || !tableInside(file, at + 2, valid, 2)) return false;
             frames += total;
             if (frames >= frameCount) return true;
             at += 2 + 2 * std::int64_t(valid);
@@ -230,19 +229,11 @@ class Validator {
                 tail = it->second;
                 break;
             }
-            if (!tableInside(file, at, 1, sizeof(AnimRun))) {
-                tail = {0, addEnd({ChainEnd::outside})};
+            if (const auto end = chainEndAt(file, at)) {
+                tail = {0, addEnd(*end)};
                 break;
             }
             const std::uint8_t valid = file[at], total = file[at + 1];
-            if (valid == 0 || total == 0) {
-                tail = {0, addEnd({ChainEnd::emptyRun, valid, total})};
-                break;
-            }
-            if (!tableInside(file, at + 2, valid, 2)) {
-                tail = {0, addEnd({ChainEnd::leavesFile})};
-                break;
-            }
             path.emplace_back(at, total);
             at += 2 + 2 * std::int64_t(valid); // always forward, so a chain cannot loop
         }
@@ -251,6 +242,16 @@ class Validator {
             known.emplace(run->first, tail);
         }
         return tail;
+    }
+
+    // Why no whole run sits at at: its header outside the file, an empty run, or values leaving
+    // the file; nothing when a run is there.
+    static std::optional<ChainEnd> chainEndAt(Bytes file, std::int64_t at) {
+        if (!tableInside(file, at, 1, sizeof(AnimRun))) return ChainEnd{ChainEnd::outside};
+        const std::uint8_t valid = file[at], total = file[at + 1];
+        if (valid == 0 || total == 0) return ChainEnd{ChainEnd::emptyRun, valid, total};
+        if (!tableInside(file, at + 2, valid, 2)) return ChainEnd{ChainEnd::leavesFile};
+        return std::nullopt;
     }
 
     std::size_t addEnd(ChainEnd end) {
