@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,14 +40,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (const fs::path& file : files) {
-            std::ifstream in(file, std::ios::binary);
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-            std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-            // An exact-size heap copy, so a read one past the input is caught under ASan.
-            auto* copy = new std::uint8_t[data.size() ? data.size() : 1];
-            std::copy(data.begin(), data.end(), copy);
-            LLVMFuzzerTestOneInput(copy, data.size());
-            delete[] copy;
+            // Read into a heap buffer of exactly the file's size (a vector of n bytes allocates
+            // exactly n), so a read one past the input is caught under ASan. An empty input still
+            // gets a valid pointer, to one byte.
+            std::ifstream in(file, std::ios::binary | std::ios::ate);
+            const std::streamsize size = std::max<std::streamsize>(in.tellg(), 0);
+            std::vector<std::uint8_t> data(std::size_t(std::max<std::streamsize>(size, 1)));
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(data.data()), size);
+            LLVMFuzzerTestOneInput(data.data(), std::size_t(in.gcount()));
             ++replayed;
         }
         std::printf("replay: %zu inputs from %s\n", files.size(), arg.c_str());
