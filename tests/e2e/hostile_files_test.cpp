@@ -4,46 +4,24 @@
 // never a signal. The model is our own (written with the model writer, textures in "homerT.mdl",
 // sequences in "homer01.mdl" and "homer02.mdl") so every companion file exists to be damaged; the
 // undamaged copy must start and run, so the failures come from the damage alone.
-#include "seed_models.h"
-
-#include "pictures/bmp_writer.h"
-#include "pictures/jpeg_writer.h"
+#include "scratch.h"
 #include "studio/records.h"
 #include "tools/modelwriter/model_writer.h"
+#include "tools/modelwriter/sample_model.h"
 #include "xdisplay.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-void writeBytes(const fs::path& path, const Bytes& bytes) {
-    fs::remove_all(path);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-// Rewrites a file through an edit of its bytes.
-void edit(const fs::path& path, const std::function<void(Bytes&)>& change) {
-    Bytes bytes = readBytes(path);
-    change(bytes);
-    writeBytes(path, bytes);
-}
 template <class Record> Record& at(Bytes& file, std::int32_t offset, int index = 0) {
     return *recordAt<Record>(file.data(), offset, index);
 }
@@ -51,28 +29,15 @@ ModelHeader& header(Bytes& file) {
     return at<ModelHeader>(file, 0);
 }
 
-// A private copy of the run folder's pictures with our grouped model as "homer.mdl".
-class RunFolder {
+// A private copy of the run folder with our grouped model as "homer.mdl".
+class RunFolder : public ScratchDir {
   public:
-    explicit RunFolder(const std::string& tag) {
-        path_ =
-            fs::temp_directory_path() / ("quorvel-hostile-" + std::to_string(getpid()) + "-" + tag);
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        for (const char* picture : {"Textura.bmp", "Chao.jpg"})
-            fs::copy_file(fs::path(QUORVEL_RUN_DIR) / picture, path_ / picture);
-        for (const auto& [name, desc] : seedModels()) {
-            if (name != "grouped") continue;
-            const bool written = mdl::writeModelFiles(desc, file("homer.mdl"));
-            EXPECT_TRUE(written);
-        }
+    RunFolder() : ScratchDir("hostile", Contents::runFolder) {
+        mdl::ModelDesc grouped = mdl::sampleModel(true, 3);
+        grouped.name = "grouped";
+        const bool written = mdl::writeModelFiles(grouped, file("homer.mdl"));
+        EXPECT_TRUE(written);
     }
-    ~RunFolder() { fs::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-    std::string path() const { return path_.string(); }
-
-  private:
-    fs::path path_;
 };
 
 struct Case {
@@ -89,21 +54,23 @@ const SequenceRecord& sequenceOf(Bytes& main, int index) {
 std::vector<Case> modelCases() {
     return {
         {"main file shorter than a header",
-         [](const RunFolder& run) { edit(run.file("homer.mdl"), [](Bytes& b) { b.resize(100); }); },
+         [](const RunFolder& run) {
+             editFile(run.file("homer.mdl"), [](Bytes& b) { b.resize(100); });
+         },
          "homer.mdl: invalid model: file too short for a header (100 bytes)\n"},
         {"main file with a bone count past the capacity",
          [](const RunFolder& run) {
-             edit(run.file("homer.mdl"), [](Bytes& b) { header(b).boneCount = 100000; });
+             editFile(run.file("homer.mdl"), [](Bytes& b) { header(b).boneCount = 100000; });
          },
          "homer.mdl: invalid model: bone count 100000 not in 0-128\n"},
         {"main file whose bone table lies past its end",
          [](const RunFolder& run) {
-             edit(run.file("homer.mdl"), [](Bytes& b) { header(b).boneOffset = 0x7FFFFFF0; });
+             editFile(run.file("homer.mdl"), [](Bytes& b) { header(b).boneOffset = 0x7FFFFFF0; });
          },
          "homer.mdl: invalid model: bone table outside the file\n"},
         {"main file filled with noise after its header",
          [](const RunFolder& run) {
-             edit(run.file("homer.mdl"), [](Bytes& b) {
+             editFile(run.file("homer.mdl"), [](Bytes& b) {
                  std::uint32_t x = 12345;
                  for (std::size_t i = 140; i < b.size(); ++i) {
                      x = x * 1103515245u + 12345u;
@@ -116,7 +83,7 @@ std::vector<Case> modelCases() {
          "unable to open homerT.mdl\n"},
         {"texture file whose pixels lie past its end",
          [](const RunFolder& run) {
-             edit(run.file("homerT.mdl"), [](Bytes& b) {
+             editFile(run.file("homerT.mdl"), [](Bytes& b) {
                  at<TextureRecord>(b, header(b).textureOffset, 0).pixelOffset =
                      std::int32_t(b.size()) - 10;
              });
@@ -129,7 +96,7 @@ std::vector<Case> modelCases() {
          [](const RunFolder& run) {
              Bytes main = readBytes(run.file("homer.mdl"));
              const std::int32_t block = sequenceOf(main, 2).animOffset;
-             edit(run.file("homer01.mdl"), [&](Bytes& b) {
+             editFile(run.file("homer01.mdl"), [&](Bytes& b) {
                  const auto& anim = at<BoneAnimRecord>(b, block, 0);
                  b[block + anim.offset[5]] = 0; // validCount of bone 0's first z-rotation run
              });
@@ -149,12 +116,12 @@ std::vector<Case> pictureCases() {
     return {
         {"wall picture cut inside its pixels",
          [](const RunFolder& run) {
-             edit(run.file("Textura.bmp"), [](Bytes& b) { b.resize(b.size() / 2); });
+             editFile(run.file("Textura.bmp"), [](Bytes& b) { b.resize(b.size() / 2); });
          },
          "Textura Textura.bmp not Found\n"},
         {"wall picture claiming a size past the reader's limit",
          [](const RunFolder& run) {
-             edit(run.file("Textura.bmp"), [](Bytes& b) {
+             editFile(run.file("Textura.bmp"), [](Bytes& b) {
                  const std::int32_t huge = 1 << 20; // width field of the info header
                  std::memcpy(&b[18], &huge, 4);
              });
@@ -162,7 +129,7 @@ std::vector<Case> pictureCases() {
          "Textura Textura.bmp not Found\n"},
         {"floor picture with a damaged frame header",
          [](const RunFolder& run) {
-             edit(run.file("Chao.jpg"), [](Bytes& b) {
+             editFile(run.file("Chao.jpg"), [](Bytes& b) {
                  for (std::size_t i = 2; i + 8 < b.size(); ++i)
                      if (b[i] == 0xFF && b[i + 1] == 0xC0) {
                          b[i + 5] = b[i + 6] = 0; // height 0
@@ -172,7 +139,9 @@ std::vector<Case> pictureCases() {
          },
          "Textura Chao.jpg not Found\n"},
         {"floor picture cut after its header",
-         [](const RunFolder& run) { edit(run.file("Chao.jpg"), [](Bytes& b) { b.resize(20); }); },
+         [](const RunFolder& run) {
+             editFile(run.file("Chao.jpg"), [](Bytes& b) { b.resize(20); });
+         },
          "Textura Chao.jpg not Found\n"},
     };
 }
@@ -188,10 +157,9 @@ std::string failureOutput(const std::string& output, const std::string& startLin
 void runCases(const char* program, const std::vector<Case>& cases, const std::string& startLines) {
     VirtualDisplay display(1024, 768);
     ASSERT_TRUE(display.ok());
-    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RunFolder run(std::string(program) + "-" + std::to_string(n++));
+        RunFolder run;
         c.damage(run);
         ChildProcess game({std::string(QUORVEL_BIN_DIR "/") + program}, run.path(), display.env());
         const ExitResult r = game.wait(60s);
@@ -214,18 +182,14 @@ void runCases(const char* program, const std::vector<Case>& cases, const std::st
 void expectStarts(const char* program, const std::string& runningText) {
     VirtualDisplay display(1024, 768);
     ASSERT_TRUE(display.ok());
-    RunFolder run(std::string(program) + "-intact");
+    RunFolder run;
     ChildProcess game({std::string(QUORVEL_BIN_DIR "/") + program}, run.path(), display.env());
     const unsigned long window = display.findWindow("Quorvel");
     ASSERT_NE(window, 0u) << game.output();
     ASSERT_TRUE(game.waitForOutput(runningText, 20s)) << game.output();
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(game.running()) << game.output() << game.errorOutput();
-    display.keyTap(window, "Escape");
-    const ExitResult r = game.wait(20s);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
+    expectEscQuits(display, window, game, 20s);
 }
 
 } // namespace
@@ -249,7 +213,7 @@ TEST(HostileFiles, MazetwinEndsWithOneLineOnDamagedFiles) {
     // Its start-up lines, taken from a run that fails on a missing model.
     VirtualDisplay display(1024, 768);
     ASSERT_TRUE(display.ok());
-    RunFolder probe("mazetwin-probe");
+    RunFolder probe;
     fs::remove(probe.file("homer.mdl"));
     ChildProcess game({QUORVEL_BIN_DIR "/mazetwin"}, probe.path(), display.env());
     ASSERT_FALSE(game.wait(60s).timedOut);

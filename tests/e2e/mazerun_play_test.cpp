@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <memory>
 #include <string>
 
 using namespace testsupport;
@@ -56,26 +56,13 @@ class MazerunPlay : public ::testing::Test {
     void TearDown() override {
         if (game && game->running()) game->kill();
     }
-    Picture shot(const std::string& name) {
-        const std::string path = shotsDir() + "/e2e-mazerun-" + name + ".png";
-        Picture p;
-        EXPECT_TRUE(display.screenshot(window, path)) << path;
-        EXPECT_TRUE(p.load(path)) << path;
-        return p;
-    }
+    Picture shot(const std::string& name) { return display.shot(window, "e2e-mazerun-" + name); }
     // Waits for the given number of further timer ticks and for the frames they request.
     void waitTicks(int ticks) {
         const int start = occurrences(game->output(), "curr:");
         for (int i = 0; i < 200 && occurrences(game->output(), "curr:") < start + ticks; ++i)
             std::this_thread::sleep_for(20ms);
         std::this_thread::sleep_for(150ms);
-    }
-    void quitWithEsc() {
-        display.keyTap(window, "Escape");
-        const ExitResult r = game->wait(10s);
-        ASSERT_FALSE(r.timedOut);
-        EXPECT_TRUE(r.exited);
-        EXPECT_EQ(r.status, 1);
     }
 
     VirtualDisplay display{1024, 768};
@@ -162,7 +149,7 @@ TEST_F(MazerunPlay, WireframeThenFillBothUntextured) {
     EXPECT_GT(filled.fraction(520, 480, 200, 100, lit), 0.95) << "filled again";
     EXPECT_LT(detail(filled, 520, 480, 200, 100), 0.5 * detail(start, 520, 480, 200, 100))
         << "smooth shading only: texturing stays off";
-    quitWithEsc();
+    expectEscQuits(display, window, *game);
 }
 
 TEST_F(MazerunPlay, CompassStaysInTheLowerRightCorner) {

@@ -18,16 +18,10 @@ TEST(MazerunWindow, OpensTitledWindowAndEscQuitsWithStatusOne) {
     EXPECT_EQ(g.x, 10);
     EXPECT_EQ(g.y, 10);
     std::this_thread::sleep_for(500ms);
-    const std::string shot = shotsDir() + "/e2e-mazerun-start.png";
-    ASSERT_TRUE(display.screenshot(window, shot));
-    Picture pic;
-    ASSERT_TRUE(pic.load(shot));
+    const Picture pic = display.shot(window, "e2e-mazerun-start");
+    ASSERT_GT(pic.width, 0) << "no screenshot";
     EXPECT_GT(pic.fraction(300, 500, 200, 100, [](auto p) { return p[0] + p[1] + p[2] > 30; }), 0.9)
         << "the floor is drawn in front of the camera";
 
-    display.keyTap(window, "Escape");
-    const ExitResult r = game.wait(10s);
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
+    expectEscQuits(display, window, game);
 }

@@ -1,5 +1,6 @@
 // mazetwin's console: the first line before the toolkit starts, the help text at start and on H,
 // and silence while the character walks, turns and bumps into a wall.
+#include "scratch.h"
 #include "twin_session.h"
 
 #include <filesystem>
@@ -78,20 +79,15 @@ TEST(MazetwinConsole, MissingFilesEndTheStartAfterTheHelpText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
-        std::string dir = fs::temp_directory_path() / "mazetwin-XXXXXX";
-        ASSERT_TRUE(mkdtemp(dir.data()));
-        for (const auto& entry : fs::directory_iterator(QUORVEL_RUN_DIR))
-            if (entry.path().filename() != c.missing) fs::copy(entry.path(), dir);
-        {
-            VirtualDisplay display;
-            ASSERT_TRUE(display.ok());
-            ChildProcess game({QUORVEL_BIN_DIR "/mazetwin"}, dir, display.env());
-            const ExitResult r = game.wait(20s);
-            EXPECT_TRUE(r.exited);
-            EXPECT_NE(r.status, 0);
-            EXPECT_EQ(game.output(), banner + help + c.line);
-        }
-        fs::remove_all(dir);
+        ScratchDir dir("mazetwin", ScratchDir::Contents::runFolder);
+        fs::remove(dir.file(c.missing));
+        VirtualDisplay display;
+        ASSERT_TRUE(display.ok());
+        ChildProcess game({QUORVEL_BIN_DIR "/mazetwin"}, dir.path(), display.env());
+        const ExitResult r = game.wait(20s);
+        EXPECT_TRUE(r.exited);
+        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(game.output(), banner + help + c.line);
     }
 }
 

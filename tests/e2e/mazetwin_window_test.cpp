@@ -55,10 +55,7 @@ TEST(MazetwinWindow, TwoEqualViewsFollowTheMainWindowSize) {
     EXPECT_GT(share(pic, {512 + 462 - 60, 25 + 550 - 60, 60, 60}, isLightRed), 0.01)
         << "compass labels";
 
-    s.display().keyTap(s.mainWindow(), "Escape");
-    const ExitResult r = s.game().wait(10s);
-    EXPECT_TRUE(r.exited);
-    EXPECT_EQ(r.status, 1);
+    expectEscQuits(s.display(), s.mainWindow(), s.game());
 }
 
 TEST(MazetwinWindow, FirstFrameShowsFrameOverviewOverlaysAndCompass) {

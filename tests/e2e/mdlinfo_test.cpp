@@ -1,14 +1,13 @@
 // mdlinfo as a user runs it: on the default character in the run folder, on copies of it damaged
 // in different files, and with a wrong command line.
 #include "process.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,8 +15,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Bytes;
+using testsupport::editFile;
 using testsupport::ExitResult;
 using testsupport::runCommand;
+using testsupport::ScratchDir;
 
 const std::string tool = QUORVEL_BIN_DIR "/mdlinfo";
 
@@ -27,14 +29,6 @@ std::string run(const std::vector<std::string>& args, ExitResult& result) {
     return runCommand(argv, {}, std::chrono::seconds(20), &result);
 }
 
-std::vector<std::uint8_t> readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 void putInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
 }
@@ -72,37 +66,29 @@ TEST(Mdlinfo, DamagedModelsGiveTheirReasonAndStatusOne) {
     const Case cases[] = {
         {"too many bones", "homer.mdl",
          [](const fs::path& d) {
-             auto b = readBytes(d / "homer.mdl");
-             putInt32(b, 140, 500); // boneCount
-             writeBytes(d / "homer.mdl", b);
+             editFile(d / "homer.mdl", [](Bytes& b) { putInt32(b, 140, 500); }); // boneCount
          }},
         {"texture file cut short", "homerT.mdl",
          [](const fs::path& d) {
-             auto b = readBytes(d / "homerT.mdl");
-             b.resize(b.size() / 2);
-             writeBytes(d / "homerT.mdl", b);
+             editFile(d / "homerT.mdl", [](Bytes& b) { b.resize(b.size() / 2); });
          }},
         {"group file missing", "homer01.mdl",
          [](const fs::path& d) { fs::remove(d / "homer01.mdl"); }},
         {"sequence data past its group file", "homer01.mdl",
          [](const fs::path& d) {
-             auto b = readBytes(d / "homer.mdl");
-             const std::size_t table = std::size_t(getInt32(b, 168));
-             const std::size_t dance = table + 21 * 176; // a sequence of group 1
-             putInt32(b, dance + 124, 1 << 20);          // its animOffset
-             writeBytes(d / "homer.mdl", b);
+             editFile(d / "homer.mdl", [](Bytes& b) {
+                 const std::size_t table = std::size_t(getInt32(b, 168));
+                 const std::size_t dance = table + 21 * 176; // a sequence of group 1
+                 putInt32(b, dance + 124, 1 << 20);          // its animOffset
+             });
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fs::path(QUORVEL_BUILD_DIR) / "mdlinfo-damaged";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* f : {"homer.mdl", "homerT.mdl", "homer01.mdl"})
-            fs::copy_file(fs::path(QUORVEL_RUN_DIR) / f, dir / f);
-        c.damage(dir);
+        const ScratchDir dir("mdlinfo", ScratchDir::Contents::runFolder);
+        c.damage(dir.path());
         ExitResult result;
-        const std::string out = run({(dir / "homer.mdl").string()}, result);
+        const std::string out = run({dir.file("homer.mdl")}, result);
         ASSERT_TRUE(result.exited);
         EXPECT_EQ(result.status, 1) << out;
         const auto verdict = out.find("verdict: invalid");

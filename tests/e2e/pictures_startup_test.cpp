@@ -2,89 +2,60 @@
 // line naming the picture, exit status 1, and the wall picture checked before the floor picture.
 #include "pictures/bmp_writer.h"
 #include "pictures/jpeg_writer.h"
+#include "scratch.h"
 #include "xdisplay.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 using namespace testsupport;
 namespace fs = std::filesystem;
-
-namespace {
-
-// A private copy of the build's run folder, removed at the end.
-class RunFolderCopy {
-  public:
-    explicit RunFolderCopy(const std::string& tag) {
-        path_ = fs::temp_directory_path() /
-                ("quorvel-pictures-" + std::to_string(getpid()) + "-" + tag);
-        fs::remove_all(path_);
-        fs::copy(QUORVEL_RUN_DIR, path_, fs::copy_options::recursive);
-    }
-    ~RunFolderCopy() { fs::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
-    std::string path() const { return path_.string(); }
-
-  private:
-    fs::path path_;
-};
-
-void replaceWith(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    fs::remove(path);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-} // namespace
 
 TEST(PictureStartup, UnreadablePictureEndsWithItsLineAndStatusOne) {
     const std::string wallLine = "Textura Textura.bmp not Found\n";
     const std::string floorLine = "Textura Chao.jpg not Found\n";
     struct Case {
         const char* name;
-        std::function<void(const RunFolderCopy&)> damage;
+        std::function<void(const ScratchDir&)> damage;
         std::string line;
     };
     const pictures::Raster small(16, 16);
     const Case cases[] = {
         // A reader that opened "Chao.jpg" here would block on the pipe and the run would time out.
         {"wall missing, floor a pipe nobody writes",
-         [](const RunFolderCopy& run) {
+         [](const ScratchDir& run) {
              fs::remove(run.file("Textura.bmp"));
              fs::remove(run.file("Chao.jpg"));
              ASSERT_EQ(mkfifo(run.file("Chao.jpg").c_str(), 0600), 0);
          },
          wallLine},
         {"wall not a BMP",
-         [&](const RunFolderCopy& run) {
-             replaceWith(run.file("Textura.bmp"), pictures::encodeJpeg(small));
+         [&](const ScratchDir& run) {
+             writeBytes(run.file("Textura.bmp"), pictures::encodeJpeg(small));
          },
          wallLine},
-        {"floor missing", [](const RunFolderCopy& run) { fs::remove(run.file("Chao.jpg")); },
+        {"floor missing", [](const ScratchDir& run) { fs::remove(run.file("Chao.jpg")); },
          floorLine},
         {"floor not a JPEG",
-         [&](const RunFolderCopy& run) {
-             replaceWith(run.file("Chao.jpg"), pictures::encodeBmp(small));
+         [&](const ScratchDir& run) {
+             writeBytes(run.file("Chao.jpg"), pictures::encodeBmp(small));
          },
          floorLine},
         {"floor holds only tables",
-         [](const RunFolderCopy& run) {
-             replaceWith(run.file("Chao.jpg"), pictures::encodeJpegTablesOnly());
+         [](const ScratchDir& run) {
+             writeBytes(run.file("Chao.jpg"), pictures::encodeJpegTablesOnly());
          },
          floorLine},
     };
 
     VirtualDisplay display(1024, 768);
     ASSERT_TRUE(display.ok());
-    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RunFolderCopy run("startup-" + std::to_string(n++));
+        ScratchDir run("pictures", ScratchDir::Contents::runFolder);
         ASSERT_TRUE(fs::exists(run.file("Textura.bmp"))) << "the build writes the pictures";
         c.damage(run);
         ChildProcess game({QUORVEL_BIN_DIR "/mazerun"}, run.path(), display.env());

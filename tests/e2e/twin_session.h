@@ -47,13 +47,7 @@ class TwinSession {
     unsigned long perspective() const { return perspective_; }
 
     // A screenshot of the main window with both views, kept as e2e-mazetwin-<name>.png.
-    Picture shot(const std::string& name) {
-        const std::string path = shotsDir() + "/e2e-mazetwin-" + name + ".png";
-        Picture pic;
-        EXPECT_TRUE(display_.screenshot(main_, path)) << path;
-        EXPECT_TRUE(pic.load(path)) << path;
-        return pic;
-    }
+    Picture shot(const std::string& name) { return display_.shot(main_, "e2e-mazetwin-" + name); }
 
     // Sends a key to one window and gives the program a few timer periods to show it.
     void tap(unsigned long window, const std::string& key) {

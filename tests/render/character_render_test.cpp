@@ -4,7 +4,6 @@
 // and must stay inside the box the figure can reach, without collapsing. The pictures are saved
 // under the shots folder to be looked at.
 #include "gl_window.h"
-#include "process.h"
 #include "xdisplay.h"
 
 #include "studio/model_instance.h"
@@ -50,17 +49,6 @@ const View threeQuarter{"three_quarter", {0.95f, 0.75f, 0.8f}, {0.0f, 0.42f, 0.0
 // Sequences are looked at from the figure's right, a little from the front.
 const View profile{"profile", {0.3f, 0.5f, 0.95f}, {0.0f, 0.4f, 0.0f}, {0, 1, 0}};
 
-void savePng(const testsupport::Pixels& px, const std::string& name) {
-    const std::string base = testsupport::shotsDir() + "/" + name;
-    if (FILE* f = std::fopen((base + ".ppm").c_str(), "wb")) {
-        std::fprintf(f, "P6 %d %d 255\n", px.width, px.height);
-        std::fwrite(px.rgb.data(), 1, px.rgb.size(), f);
-        std::fclose(f);
-        testsupport::runCommand({"convert", base + ".ppm", base + ".png"});
-        std::filesystem::remove(base + ".ppm");
-    }
-}
-
 bool isFigure(const std::uint8_t* p) {
     return p[0] != backdrop[0] || p[1] != backdrop[1] || p[2] != backdrop[2];
 }
@@ -73,7 +61,7 @@ struct Box {
     int h() const { return y1 - y0 + 1; }
 };
 
-Box figureBox(const testsupport::Pixels& px) {
+Box figureBox(const testsupport::Picture& px) {
     Box b;
     for (int y = 0; y < px.height; ++y)
         for (int x = 0; x < px.width; ++x)
@@ -111,7 +99,7 @@ class CharacterRender : public ::testing::Test {
     }
 
     // Draws the figure at the player's start place with the game's lights and placement.
-    static testsupport::Pixels draw(const View& v, int sequence, float frame, bool floor = false) {
+    static testsupport::Picture draw(const View& v, int sequence, float frame, bool floor = false) {
         glViewport(0, 0, width, height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -184,13 +172,13 @@ std::string sequenceName(const ModelInstance& m, int s) {
 
 // Several frames side by side, each the middle half of the picture.
 struct Sheet {
-    testsupport::Pixels px;
+    testsupport::Picture px;
     explicit Sheet(int count) {
         px.width = count * width / 2;
         px.height = height;
         px.rgb.assign(std::size_t(px.width) * std::size_t(px.height) * 3, 0);
     }
-    void put(int slot, const testsupport::Pixels& frame) {
+    void put(int slot, const testsupport::Picture& frame) {
         for (int y = 0; y < height; ++y)
             std::copy_n(
                 frame.at(width / 4, y), width / 2 * 3,
@@ -200,7 +188,7 @@ struct Sheet {
 };
 
 TEST_F(CharacterRender, StandsUprightAndWholeFromEverySide) {
-    savePng(draw(face, 0, 0, true), "character_face");
+    testsupport::savePicture(draw(face, 0, 0, true), "character_face");
     for (const View& v : {front, side, behind, threeQuarter}) {
         const Box b = figureBox(draw(v, 0, 0));
         SCOPED_TRACE(v.name);
@@ -210,7 +198,7 @@ TEST_F(CharacterRender, StandsUprightAndWholeFromEverySide) {
         EXPECT_LT(b.x1, width - 3);
         EXPECT_LT(b.y1, height - 3);
         EXPECT_GT(b.h(), (v.name == behind.name ? 1.1 : 1.8) * b.w()) << "upright and slim";
-        savePng(draw(v, 0, 0, true), std::string("character_") + v.name);
+        testsupport::savePicture(draw(v, 0, 0, true), std::string("character_") + v.name);
     }
     // The game's view: the figure stands in the middle, large enough to read.
     const Box game = figureBox(draw(behind, 0, 0));
@@ -221,7 +209,7 @@ TEST_F(CharacterRender, StandsUprightAndWholeFromEverySide) {
     ASSERT_FALSE(top.empty());
     EXPECT_GT(top.h(), top.w() / 3);
     EXPECT_LT(top.h(), top.w() * 3);
-    savePng(draw(above, 0, 0, true), "character_above");
+    testsupport::savePicture(draw(above, 0, 0, true), "character_above");
 }
 
 TEST_F(CharacterRender, EverySequenceStaysWithinReachWithoutCollapsing) {
@@ -235,7 +223,7 @@ TEST_F(CharacterRender, EverySequenceStaysWithinReachWithoutCollapsing) {
                                  (frames - 1) * 0.75f, std::max(0.0f, frames - 1.5f)};
         Sheet sheet(5);
         for (int k = 0; k < 5; ++k) {
-            const testsupport::Pixels px = draw(profile, s, samples[k]);
+            const testsupport::Picture px = draw(profile, s, samples[k]);
             sheet.put(k, px);
             const Box b = figureBox(px);
             SCOPED_TRACE(sequenceName(model, s) + " at frame " + std::to_string(samples[k]));
@@ -249,19 +237,19 @@ TEST_F(CharacterRender, EverySequenceStaysWithinReachWithoutCollapsing) {
         }
         char name[64];
         std::snprintf(name, sizeof name, "character_seq%02d_%s", s, sequenceName(model, s).c_str());
-        savePng(sheet.px, name);
+        testsupport::savePicture(sheet.px, name);
     }
 }
 
 TEST_F(CharacterRender, SecondSkinAndBareHeadChangeTheLook) {
-    const testsupport::Pixels plain = draw(portrait, 0, 0);
+    const testsupport::Picture plain = draw(portrait, 0, 0);
     model.skinFamily = 1;
-    const testsupport::Pixels arctic = draw(portrait, 0, 0);
+    const testsupport::Picture arctic = draw(portrait, 0, 0);
     model.skinFamily = 0;
     model.bodyNumber = 1;
-    const testsupport::Pixels bare = draw(portrait, 0, 0);
-    savePng(arctic, "character_skin1");
-    savePng(bare, "character_bare_head");
+    const testsupport::Picture bare = draw(portrait, 0, 0);
+    testsupport::savePicture(arctic, "character_skin1");
+    testsupport::savePicture(bare, "character_bare_head");
     const Box b = figureBox(plain);
     long recoloured = 0, headChanged = 0, bodyChanged = 0;
     for (int y = b.y0; y <= b.y1; ++y)

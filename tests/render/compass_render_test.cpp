@@ -2,20 +2,18 @@
 // label colour of each style, and the GL state it leaves behind.
 #include "gl_window.h"
 #include "world/compass.h"
-#include "xdisplay.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <functional>
 #include <numbers>
 #include <string>
 
 namespace {
 
 using Pixel = const std::uint8_t*;
-using testsupport::Pixels;
+using testsupport::Picture;
+using testsupport::savePicture;
 
 int reprojections = 0;
 void countReprojection() {
@@ -41,25 +39,6 @@ bool lightened(Pixel p) {
     return p[0] > 140 && p[0] < 165;
 } // 0.2 white over 0.5 grey
 
-int count(const Pixels& px, int x0, int y0, int w, int h, const std::function<bool(Pixel)>& f) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += f(px.at(x, y));
-    return n;
-}
-
-// Keeps a picture of the overlay corner under the shots folder for a human to look at.
-void savePicture(const Pixels& p, const std::string& name) {
-    const std::string ppm = testsupport::shotsDir() + "/" + name + ".ppm";
-    if (FILE* f = std::fopen(ppm.c_str(), "wb")) {
-        std::fprintf(f, "P6 %d %d 255\n", p.width, p.height);
-        std::fwrite(p.rgb.data(), 1, p.rgb.size(), f);
-        std::fclose(f);
-        testsupport::runCommand({"convert", ppm, testsupport::shotsDir() + "/" + name + ".png"});
-        std::remove(ppm.c_str());
-    }
-}
-
 class CompassRender : public ::testing::Test {
   protected:
     static constexpr int width = 320, height = 240;
@@ -68,7 +47,7 @@ class CompassRender : public ::testing::Test {
     }
     // A grey frame with lighting and depth on as the scene leaves them, then the overlay for a
     // window `drawWidth` wide.
-    Pixels draw(float yaw, float pitch, const CompassStyle& style, int drawWidth = width) {
+    Picture draw(float yaw, float pitch, const CompassStyle& style, int drawWidth = width) {
         glViewport(0, 0, width, height);
         glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -87,7 +66,7 @@ class CompassRender : public ::testing::Test {
 
 TEST_F(CompassRender, SitsInTheLowerRightSquareOnly) {
     for (int drawWidth : {width, 200}) {
-        const Pixels p = draw(0, 0, runStyle, drawWidth);
+        const Picture p = draw(0, 0, runStyle, drawWidth);
         const int left = drawWidth - 60;
         SCOPED_TRACE(testing::Message() << "window width " << drawWidth);
         int touched = 0;
@@ -117,23 +96,23 @@ TEST_F(CompassRender, NeedleAndLabelsTurnWithTheView) {
         {"looking down 45 degrees turns the needle too", 0, float(-quarter / 2), 0.7071, -0.7071},
     };
     for (const Case& c : cases) {
-        const Pixels p = draw(c.yaw, c.pitch, runStyle);
+        const Picture p = draw(c.yaw, c.pitch, runStyle);
         savePicture(p, "render-compass-" + std::to_string(&c - cases));
         SCOPED_TRACE(c.what);
         // "N" 20 units out along the needle, "S" opposite; boxes of 12 x 12 pixels.
-        EXPECT_GT(count(p, px(left, 20 * c.nx) - 6, py(20 * c.ny) - 6, 12, 12, black), 8);
-        EXPECT_GT(count(p, px(left, -20 * c.nx) - 6, py(-20 * c.ny) - 6, 12, 12, black), 8);
+        EXPECT_GT(p.count(px(left, 20 * c.nx) - 6, py(20 * c.ny) - 6, 12, 12, black), 8);
+        EXPECT_GT(p.count(px(left, -20 * c.nx) - 6, py(-20 * c.ny) - 6, 12, 12, black), 8);
         // The dark half points to "N", the light half to "S" (sampled 8 units out, 2 wide).
-        EXPECT_GT(count(p, px(left, 8 * c.nx) - 1, py(8 * c.ny) - 1, 3, 3, darkened), 5);
-        EXPECT_GT(count(p, px(left, -8 * c.nx) - 1, py(-8 * c.ny) - 1, 3, 3, lightened), 5);
+        EXPECT_GT(p.count(px(left, 8 * c.nx) - 1, py(8 * c.ny) - 1, 3, 3, darkened), 5);
+        EXPECT_GT(p.count(px(left, -8 * c.nx) - 1, py(-8 * c.ny) - 1, 3, 3, lightened), 5);
     }
 }
 
 TEST_F(CompassRender, LabelColourAndLeftStatePerStyle) {
     const int left = width - 60;
     reprojections = 0;
-    Pixels p = draw(0, 0, runStyle);
-    EXPECT_EQ(count(p, left, 0, 60, 240, lightRed), 0);
+    Picture p = draw(0, 0, runStyle);
+    EXPECT_EQ(p.count(left, 0, 60, 240, lightRed), 0);
     EXPECT_EQ(reprojections, 0);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -144,8 +123,8 @@ TEST_F(CompassRender, LabelColourAndLeftStatePerStyle) {
 
     p = draw(0, 0, twinStyle);
     savePicture(p, "render-compass-twin");
-    EXPECT_GT(count(p, px(left, 20) - 6, py(0) - 6, 12, 12, lightRed), 8) << "light red N";
-    EXPECT_EQ(count(p, left, 180, 60, 60, black), 0) << "no black labels in mazetwin's style";
+    EXPECT_GT(p.count(px(left, 20) - 6, py(0) - 6, 12, 12, lightRed), 8) << "light red N";
+    EXPECT_EQ(p.count(left, 180, 60, 60, black), 0) << "no black labels in mazetwin's style";
     EXPECT_EQ(reprojections, 1);
     glGetFloatv(GL_LINE_WIDTH, &lineWidth);
     EXPECT_EQ(lineWidth, 1.0f);
@@ -169,17 +148,17 @@ TEST_F(CompassRender, StrokeTextTakesTheCallersColourUnlessBlack) {
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(0.0f, 1.0f, 0.0f);
         drawStrokeText("WW", 0.0, 0.0, 0.0, 0.5, setBlack);
-        const Pixels p = testsupport::readBackBuffer();
+        const Picture p = testsupport::readBackBuffer();
         auto green = [](Pixel q) { return q[1] > 200 && q[0] < 60; };
         // Centred on (0, 0): the ink spreads evenly to both sides and straddles y = 0.
-        const int leftInk = count(p, 100, 90, 60, 60, setBlack ? black : green);
-        const int rightInk = count(p, 160, 90, 60, 60, setBlack ? black : green);
+        const int leftInk = p.count(100, 90, 60, 60, setBlack ? black : green);
+        const int rightInk = p.count(160, 90, 60, 60, setBlack ? black : green);
         SCOPED_TRACE(setBlack ? "black" : "caller's colour");
         EXPECT_GT(leftInk, 30);
         EXPECT_NEAR(double(leftInk) / rightInk, 1.0, 0.25);
-        EXPECT_GT(count(p, 100, 90, 120, 30, setBlack ? black : green), 10) << "above the centre";
-        EXPECT_GT(count(p, 100, 120, 120, 30, setBlack ? black : green), 10) << "below the centre";
-        EXPECT_EQ(count(p, 0, 0, width, height, setBlack ? green : black), 0);
+        EXPECT_GT(p.count(100, 90, 120, 30, setBlack ? black : green), 10) << "above the centre";
+        EXPECT_GT(p.count(100, 120, 120, 30, setBlack ? black : green), 10) << "below the centre";
+        EXPECT_EQ(p.count(0, 0, width, height, setBlack ? green : black), 0);
     }
 }
 

@@ -5,13 +5,12 @@
 #include "image/scene_textures.h"
 #include "pictures/bmp_writer.h"
 #include "pictures/jpeg_writer.h"
+#include "scratch.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,26 +49,17 @@ class SceneTexturesRender : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!testsupport::openGlWindow(64, 64)) GTEST_SKIP() << "no virtual display";
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quorvel-scene-textures-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder_);
-        previous_ = std::filesystem::current_path();
-    }
-    void TearDown() override {
-        if (!previous_.empty()) std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
     }
     // Runs loadSceneTextures with the folder as the working folder.
     SceneTextures load() {
-        std::filesystem::current_path(folder_);
+        testsupport::WorkingDir inFolder(folder_.path());
         SceneTextures textures;
         loadSceneTextures(textures);
-        std::filesystem::current_path(previous_);
         return textures;
     }
-    std::string file(const char* name) const { return (folder_ / name).string(); }
+    std::string file(const char* name) const { return folder_.file(name); }
 
-    std::filesystem::path folder_, previous_;
+    testsupport::ScratchDir folder_{"scene-textures"};
 };
 
 const Rgb red{230, 20, 20}, green{20, 210, 40}, blue{30, 40, 220}, yellow{240, 220, 30};

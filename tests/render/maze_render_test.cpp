@@ -30,7 +30,7 @@ class MazeRender : public ::testing::Test {
         sceneTextures[1] = {names[0], names[1]};
         buildMazeLists(1);
     }
-    testsupport::Pixels drawAt(int width, int height) {
+    testsupport::Picture drawAt(int width, int height) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         reshapePerspective(width, height);
@@ -44,13 +44,8 @@ class MazeRender : public ::testing::Test {
 };
 
 TEST_F(MazeRender, StartViewShowsFloorWallsAndSky) {
-    const testsupport::Pixels px = drawAt(320, 240);
-    auto share = [&](int x0, int y0, int w, int h) {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) n += lit(px.at(x, y));
-        return double(n) / (w * h);
-    };
+    const testsupport::Picture px = drawAt(320, 240);
+    auto share = [&](int x0, int y0, int w, int h) { return px.fraction(x0, y0, w, h, lit); };
     EXPECT_GT(share(100, 200, 120, 40), 0.95) << "floor in front of the character";
     EXPECT_LT(share(0, 0, 320, 10), 0.05) << "nothing above the walls";
     EXPECT_GT(share(0, 90, 40, 60), 0.9) << "wall on the left";

@@ -7,12 +7,10 @@
 #include "studio/model_render.h"
 #include "studio/texture_upload.h"
 #include "studio/tick_clock.h"
-#include "xdisplay.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -73,25 +71,17 @@ class StudioDrawRender : public ::testing::Test {
     void TearDown() override { setTickSource(nullptr); }
 
     // Grey level at model-plane point (x, y), or -1 when the pixel is not grey.
-    static int greyAt(const testsupport::Pixels& px, int x, int y) {
+    static int greyAt(const testsupport::Picture& px, int x, int y) {
         const std::uint8_t* p = px.at(160 + x, 120 - y);
         return (p[0] == p[1] && p[1] == p[2]) ? p[0] : -1;
-    }
-    static void save(const testsupport::Pixels& px, const std::string& name) {
-        const std::string path = testsupport::shotsDir() + "/" + name + ".ppm";
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(f, "P6 %d %d 255\n", px.width, px.height);
-            std::fwrite(px.rgb.data(), 1, px.rgb.size(), f);
-            std::fclose(f);
-        }
     }
     std::unique_ptr<Loaded> model;
 };
 
 TEST_F(StudioDrawRender, TrianglesLandWhereThePlacementPutsThemInTheirLightColours) {
     drawModel(model->instance);
-    const testsupport::Pixels plain = testsupport::readBackBuffer();
-    save(plain, "studio_draw_quads");
+    const testsupport::Picture plain = testsupport::readBackBuffer();
+    testsupport::savePicture(plain, "studio_draw_quads");
     EXPECT_NEAR(greyAt(plain, -85, 0), 224, 2);
     EXPECT_NEAR(greyAt(plain, 0, 0), 32, 2);
     EXPECT_NEAR(greyAt(plain, 85, 30), 186, 2);
@@ -105,8 +95,8 @@ TEST_F(StudioDrawRender, TrianglesLandWhereThePlacementPutsThemInTheirLightColou
     model->instance.placeAngles[1] = 90;
     glClear(GL_COLOR_BUFFER_BIT);
     drawModel(model->instance);
-    const testsupport::Pixels placed = testsupport::readBackBuffer();
-    save(placed, "studio_draw_placed");
+    const testsupport::Picture placed = testsupport::readBackBuffer();
+    testsupport::savePicture(placed, "studio_draw_placed");
     EXPECT_NEAR(greyAt(placed, 0, 105), 224, 2); // left quad, now above
     EXPECT_NEAR(greyAt(placed, 0, 20), 32, 2);
     EXPECT_NEAR(greyAt(placed, 0, -65), 186, 2);
@@ -164,7 +154,7 @@ TEST_F(StudioDrawRender, NoBodyPartsDrawNothingButCountTheDraw) {
     GLint mode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
     EXPECT_EQ(mode, GL_BLEND) << "no GL call at all";
-    const testsupport::Pixels px = testsupport::readBackBuffer();
+    const testsupport::Picture px = testsupport::readBackBuffer();
     for (int x : {-85, 0, 85}) EXPECT_EQ(greyAt(px, x, 0), 0);
 }
 

@@ -3,28 +3,20 @@
 // relies on.
 #include "../unit/studio_load_fixture.h"
 #include "gl_window.h"
+#include "scratch.h"
 #include "studio/model_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class TextureUpload : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!testsupport::openGlWindow(320, 240)) GTEST_SKIP() << "no virtual display";
-        char name[] = "/tmp/studio_load_gl_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        previous = fs::current_path();
-        fs::current_path(dir);
         setTextureUploader(nullptr);
 
         mdl::ModelDesc model = fixture::model(false, 1);
@@ -39,11 +31,6 @@ class TextureUpload : public ::testing::Test {
         model.textures.push_back(wide);
         ASSERT_TRUE(mdl::writeModelFiles(model, "homer.mdl"));
     }
-    void TearDown() override {
-        if (dir.empty()) return;
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
     static std::vector<GLuint> names(const ModelInstance& instance) {
         const auto& header = *recordAt<ModelHeader>(instance.textureData, 0);
         std::vector<GLuint> result;
@@ -53,7 +40,8 @@ class TextureUpload : public ::testing::Test {
                            ->pixelOffset));
         return result;
     }
-    fs::path dir, previous;
+    testsupport::ScratchDir dir{"studio_load_gl"};
+    testsupport::WorkingDir inDir{dir.path()};
 };
 
 TEST_F(TextureUpload, EveryRecordNamesItsOwnResampledTexture) {

@@ -37,8 +37,8 @@ bool openGlWindow(int width, int height) {
     return window != 0;
 }
 
-Pixels readBackBuffer() {
-    Pixels p;
+Picture readBackBuffer() {
+    Picture p;
     p.width = windowWidth;
     p.height = windowHeight;
     std::vector<std::uint8_t> raw(size_t(p.width) * p.height * 3);
@@ -51,6 +51,10 @@ Pixels readBackBuffer() {
     for (int y = 0; y < p.height; ++y)
         std::copy_n(&raw[size_t(p.height - 1 - y) * row], row, &p.rgb[size_t(y) * row]);
     return p;
+}
+
+void savePicture(const Picture& picture, const std::string& name) {
+    picture.savePng(shotsDir() + "/" + name + ".png");
 }
 
 } // namespace testsupport

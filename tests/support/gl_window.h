@@ -1,10 +1,11 @@
 // A real GL context for render tests: a freeglut window on a private virtual display, opened once
-// per test process. Tests draw into the back buffer and read pixels back with glReadPixels.
+// per test process. Tests draw into the back buffer, read pixels back with glReadPixels and keep
+// pictures of them to look at.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
+#include "picture.h"
+
+#include <string>
 
 namespace testsupport {
 
@@ -12,12 +13,10 @@ namespace testsupport {
 // started. Later calls return the first result and make that window current again.
 bool openGlWindow(int width = 320, int height = 240);
 
-// The back buffer's pixels, RGB, top row first.
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-Pixels readBackBuffer();
+// The back buffer's pixels.
+Picture readBackBuffer();
+
+// Keeps a picture as <shotsDir>/<name>.png for a person to look at.
+void savePicture(const Picture& picture, const std::string& name);
 
 } // namespace testsupport

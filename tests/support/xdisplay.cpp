@@ -1,5 +1,7 @@
 #include "xdisplay.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -144,31 +146,12 @@ bool VirtualDisplay::screenshot(unsigned long w, const std::string& pngPath) con
     return r.exited && r.status == 0;
 }
 
-bool Picture::load(const std::string& path) {
-    ExitResult r;
-    std::string ppm = runCommand({"convert", path, "-depth", "8", "ppm:-"}, {}, 20s, &r);
-    if (!r.exited || r.status != 0) return false;
-    std::istringstream in(ppm);
-    std::string magic;
-    int maxval = 0;
-    auto next = [&](int& v) { // header numbers, skipping '#' comment lines
-        in >> std::ws;
-        while (in.peek() == '#') {
-            std::string comment;
-            std::getline(in, comment);
-            in >> std::ws;
-        }
-        in >> v;
-    };
-    in >> magic;
-    next(width);
-    next(height);
-    next(maxval);
-    in.get();
-    if (magic != "P6" || width <= 0 || height <= 0) return false;
-    rgb.resize(size_t(width) * height * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
-    return bool(in);
+Picture VirtualDisplay::shot(unsigned long w, const std::string& name) const {
+    const std::string path = shotsDir() + "/" + name + ".png";
+    Picture pic;
+    EXPECT_TRUE(screenshot(w, path)) << path;
+    EXPECT_TRUE(pic.load(path)) << path;
+    return pic;
 }
 
 std::string shotsDir() {
@@ -176,6 +159,15 @@ std::string shotsDir() {
     std::string d = dir ? dir : QUORVEL_BUILD_DIR "/shots";
     mkdir(d.c_str(), 0755);
     return d;
+}
+
+void expectEscQuits(const VirtualDisplay& display, unsigned long window, ChildProcess& child,
+                    std::chrono::milliseconds timeout) {
+    display.keyTap(window, "Escape");
+    const ExitResult r = child.wait(timeout);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, 1);
 }
 
 } // namespace testsupport

@@ -1,11 +1,11 @@
 // A private virtual X display per test, and the X tools the end-to-end and render tests drive it
 // with: xdotool for real key and mouse events, xwininfo for geometry, xwd + convert for
-// screenshots.
+// screenshots, and the ESC-quits step the program tests share.
 #pragma once
 
+#include "picture.h"
 #include "process.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,29 +45,20 @@ class VirtualDisplay {
 
     // Saves a PNG of the window at pngPath; returns false if the capture failed.
     bool screenshot(unsigned long window, const std::string& pngPath) const;
+    // A screenshot of the window kept as <shotsDir>/<name>.png and read back; a failed capture or
+    // read is a test failure and gives an empty picture.
+    Picture shot(unsigned long window, const std::string& name) const;
 
   private:
     int pid_ = -1;
     std::string name_;
 };
 
-// An RGB picture, top row first, read from any file ImageMagick can read.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-    bool load(const std::string& path);
-    const std::uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-    // Share of pixels in the rectangle satisfying the predicate.
-    template <class Pred> double fraction(int x0, int y0, int w, int h, Pred pred) const {
-        long hits = 0, all = 0;
-        for (int y = y0; y < y0 + h && y < height; ++y)
-            for (int x = x0; x < x0 + w && x < width; ++x, ++all)
-                if (pred(at(x, y))) ++hits;
-        return all ? double(hits) / double(all) : 0.0;
-    }
-};
-
 // Where tests put their screenshots: $QUORVEL_SHOTS, else build/shots under the build tree.
 std::string shotsDir();
+
+// ESC pressed in the window ends the program within timeout with exit status 1.
+void expectEscQuits(const VirtualDisplay& display, unsigned long window, ChildProcess& child,
+                    std::chrono::milliseconds timeout = 10s);
 
 } // namespace testsupport
