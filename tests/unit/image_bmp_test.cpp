@@ -177,7 +177,7 @@ TEST(BmpReader, HandWrittenFilesGiveRgbBottomRowFirst) {
 }
 
 TEST(BmpReader, OddWidthFileGivesTightlyPackedRows) {
-    imagetest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     const Raster reference = patterned(100, 37, anyColours);
     ASSERT_TRUE(pictures::writeBmp(dir.file("odd.bmp"), reference));
     const ImagePtr image(loadBmpImage(dir.file("odd.bmp").c_str()));
@@ -263,11 +263,11 @@ TEST(BmpReader, DamagedOrRefusedFilesGiveNullAndPrintNothing) {
         {"bitfields on 8 bits", &good8, 30, 3},
     };
 
-    imagetest::ScratchDir dir;
-    imagetest::writeFile(dir.file("truncated.bmp"),
-                         std::vector<std::uint8_t>(good24.begin(), good24.end() - 1));
-    imagetest::writeFile(dir.file("empty.bmp"), {});
-    imagetest::writeFile(dir.file("text.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    testsupport::ScratchDir dir;
+    testsupport::writeBytes(dir.file("truncated.bmp"),
+                            std::vector<std::uint8_t>(good24.begin(), good24.end() - 1));
+    testsupport::writeBytes(dir.file("empty.bmp"), {});
+    testsupport::writeBytes(dir.file("text.bmp"), {'h', 'e', 'l', 'l', 'o', '\n'});
 
     imagetest::OutputCapture capture;
     for (const Patch& p : patches) {

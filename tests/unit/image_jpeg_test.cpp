@@ -68,7 +68,7 @@ std::size_t markerAt(const std::vector<std::uint8_t>& jpeg, std::uint8_t marker,
 } // namespace
 
 TEST(JpegReader, MissingFileGivesZeroAndLeavesTheOutParametersAlone) {
-    imagetest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     unsigned char sentinel = 0;
     unsigned char* pixels = &sentinel;
     int width = -7, height = -8, components = -9;
@@ -84,7 +84,7 @@ TEST(JpegReader, MissingFileGivesZeroAndLeavesTheOutParametersAlone) {
 }
 
 TEST(JpegReader, StreamsWithoutAPictureGiveZeroQuietlyAndCloseTheFile) {
-    imagetest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -98,7 +98,7 @@ TEST(JpegReader, StreamsWithoutAPictureGiveZeroQuietlyAndCloseTheFile) {
     ASSERT_GT(cases[3].bytes.size(), 100u) << "the tables-only stream holds tables";
     for (const Case& c : cases) {
         const std::string path = dir.file("picture.jpg");
-        imagetest::writeFile(path, c.bytes);
+        testsupport::writeBytes(path, c.bytes);
         const int before = imagetest::openDescriptors();
         Decoded file, memory;
         imagetest::OutputCapture capture;
@@ -138,7 +138,7 @@ TEST(JpegReader, GreyPictureGivesOneByteAPixel) {
             const std::uint8_t g = std::uint8_t((x < 8 ? 40 : 200) + (y < 8 ? 0 : 30));
             picture.set(x, y, {g, g, g});
         }
-    imagetest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     ASSERT_TRUE(
         pictures::writeJpeg(dir.file("grey.jpg"), picture, {.quality = 100, .greyscale = true}));
     Decoded d;
@@ -157,7 +157,7 @@ TEST(JpegReader, GreyPictureGivesOneByteAPixel) {
 
 TEST(JpegReader, SamePictureAsBmpAndJpegComesBackInOppositeRowOrders) {
     const Raster picture = bands(12);
-    imagetest::ScratchDir dir;
+    testsupport::ScratchDir dir;
     ASSERT_TRUE(pictures::writeBmp(dir.file("p.bmp"), picture));
     ASSERT_TRUE(pictures::writeJpeg(dir.file("p.jpg"), picture, {.quality = 100}));
     const ImagePtr bmp(loadBmpImage(dir.file("p.bmp").c_str()));
@@ -179,8 +179,8 @@ TEST(JpegReader, SamePictureAsBmpAndJpegComesBackInOppositeRowOrders) {
 
 TEST(JpegReader, FileAndMemoryEntriesAgree) {
     const std::vector<std::uint8_t> bytes = pictures::encodeJpeg(bands(10));
-    imagetest::ScratchDir dir;
-    imagetest::writeFile(dir.file("p.jpg"), bytes);
+    testsupport::ScratchDir dir;
+    testsupport::writeBytes(dir.file("p.jpg"), bytes);
     Decoded file, memory;
     file.result = loadJpegImage(dir.file("p.jpg").c_str(), &file.pixels, &file.width, &file.height,
                                 &file.components);

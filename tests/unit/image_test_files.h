@@ -1,40 +1,16 @@
-// Scratch folders and output capture for the picture reader tests.
+// Output capture and open-descriptor counts for the picture reader tests (their scratch folders
+// come from the test support's scratch.h).
 #pragma once
+
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace imagetest {
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("quorvel-image-" + std::to_string(getpid()) + "-" +
-                 (info ? std::string(info->name()) : std::string("x")));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // Everything written to stdout and stderr while it is alive; read with take().
 class OutputCapture {

@@ -2,6 +2,7 @@
 // and offset leads to what the description holds, the animation decodes to the described values
 // frame by frame, textures move to the texture file when asked, and bad descriptions are refused.
 #include "modelwriter_runs.h"
+#include "scratch.h"
 #include "studio/model_names.h"
 #include "studio/records.h"
 #include "tools/modelwriter/model_writer.h"
@@ -10,9 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -415,13 +414,9 @@ TEST(ModelWriter, WritesCompanionFilesNextToTheMainFile) {
     ASSERT_TRUE(mdl::writeModelFiles(m, path));
 
     const mdl::ModelFiles files = mdl::writeModel(m);
-    const auto readAll = [](const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(readAll(path), files.main);
-    EXPECT_EQ(readAll(textureFileName(path)), files.texture);
-    EXPECT_EQ(readAll(groupFileName(path, 1)), files.groups[1]);
+    EXPECT_EQ(testsupport::readBytes(path), files.main);
+    EXPECT_EQ(testsupport::readBytes(textureFileName(path)), files.texture);
+    EXPECT_EQ(testsupport::readBytes(groupFileName(path, 1)), files.groups[1]);
     EXPECT_FALSE(std::filesystem::exists(groupFileName(path, 2)));
     std::filesystem::remove_all(dir);
 

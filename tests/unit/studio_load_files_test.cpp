@@ -1,13 +1,13 @@
 // Loading a model from its files: which files are opened and in what order, what the instance
 // keeps, the failure lines and exit status, and a round trip from the writer's description through
 // the files to the decoded animation and mesh data.
+#include "scratch.h"
 #include "studio/model_files.h"
 #include "studio_load_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -15,24 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder that is the working directory while the test runs.
+// A fresh folder that is the working folder while the test runs.
 class ModelFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        char name[] = "/tmp/studio_load_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        previous = fs::current_path();
-        fs::current_path(dir);
         fixture::uploads().clear();
         setTextureUploader(fixture::fakeUpload);
         opened().clear();
     }
-    void TearDown() override {
-        setTextureUploader(nullptr);
-        fs::current_path(previous);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { setTextureUploader(nullptr); }
     static std::vector<std::string>& opened() {
         static std::vector<std::string> names;
         return names;
@@ -44,15 +35,8 @@ class ModelFolder : public ::testing::Test {
     void write(const mdl::ModelDesc& model) {
         ASSERT_TRUE(mdl::writeModelFiles(model, "homer.mdl"));
     }
-    static void patchFile(const std::string& name, void (*patch)(std::vector<std::uint8_t>&)) {
-        std::ifstream in(name, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        in.close();
-        patch(bytes);
-        std::ofstream(name, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    fs::path dir, previous;
+    testsupport::ScratchDir dir{"studio_load"};
+    testsupport::WorkingDir inDir{dir.path()};
     ModelInstance instance;
 };
 
@@ -156,7 +140,7 @@ TEST_F(ModelFolder, MissingOrUnreadableFilesEndTheProgram) {
          "unable to read homer01.mdl\n"},
     };
     for (const auto& c : cases) {
-        for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
         c.arrange();
         EXPECT_EXIT(loadWithStdoutOnStderr("homer.mdl"), ::testing::ExitedWithCode(1),
                     exactly(c.line))
@@ -194,7 +178,7 @@ TEST_F(ModelFolder, InvalidModelsEndTheProgramBeforeAnyUpload) {
     };
     for (const auto& c : cases) {
         write(fixture::model(true, 3));
-        patchFile(c.file, c.patch);
+        testsupport::editFile(c.file, c.patch);
         EXPECT_EXIT(loadWithStdoutOnStderr("homer.mdl"), ::testing::ExitedWithCode(1),
                     exactly(c.line))
             << c.what;
