@@ -4,9 +4,9 @@
 #include "image/jpeg_reader.h"
 #include "pictures/scene_pictures.h"
 #include "process.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,9 +18,8 @@ using namespace testsupport;
 namespace fs = std::filesystem;
 
 TEST(DefaultAssets, MazeassetsWritesTheGeneratedPictures) {
-    const fs::path out =
-        fs::temp_directory_path() / ("quorvel-mazeassets-" + std::to_string(getpid()));
-    fs::remove_all(out);
+    const ScratchDir scratch("mazeassets");
+    const fs::path& out = scratch.path();
     ExitResult r;
     runCommand({QUORVEL_BIN_DIR "/mazeassets", (out / "new").string()}, {}, 60s, &r);
     ASSERT_TRUE(r.exited);
@@ -63,5 +62,4 @@ TEST(DefaultAssets, MazeassetsWritesTheGeneratedPictures) {
         EXPECT_LT(error / (256.0 * 256 * 3), 4.0) << "mean error per sample";
     }
     std::free(floor);
-    fs::remove_all(out);
 }

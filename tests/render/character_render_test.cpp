@@ -4,7 +4,7 @@
 // and must stay inside the box the figure can reach, without collapsing. The pictures are saved
 // under the shots folder to be looked at.
 #include "gl_window.h"
-#include "xdisplay.h"
+#include "scratch.h"
 
 #include "studio/model_instance.h"
 #include "studio/model_render.h"
@@ -17,11 +17,10 @@
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,18 +78,17 @@ class CharacterRender : public ::testing::Test {
         if (!testsupport::openGlWindow(width, height)) return;
         // Every test runs in its own process, possibly at the same time as the others: each
         // writes and reads its own copy of the files.
-        dir = testsupport::shotsDir() + "/character-model-" + std::to_string(getpid());
-        std::filesystem::create_directories(dir);
-        ASSERT_TRUE(writeDefaultCharacter(dir));
+        files = std::make_unique<testsupport::ScratchDir>("character-model");
+        ASSERT_TRUE(writeDefaultCharacter(files->path().string()));
         rules = &mazerunRules;
         initWalkerState();
         setupMaterial();
-        initModelInstance((dir + "/homer.mdl").c_str(), model);
+        initModelInstance(files->file("homer.mdl").c_str(), model);
         setTickSource(fixedTick);
     }
     static void TearDownTestSuite() {
         setTickSource(nullptr);
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        files.reset();
     }
     void SetUp() override {
         if (!testsupport::openGlWindow(width, height)) GTEST_SKIP() << "no virtual display";
@@ -157,7 +155,7 @@ class CharacterRender : public ::testing::Test {
     }
 
     static inline ModelInstance model;
-    static inline std::string dir;
+    static inline std::unique_ptr<testsupport::ScratchDir> files;
 };
 
 int sequenceCount(const ModelInstance& m) {
