@@ -19,7 +19,7 @@ class TextureUpload : public ::testing::Test {
         if (!testsupport::openGlWindow(320, 240)) GTEST_SKIP() << "no virtual display";
         setTextureUploader(nullptr);
 
-        mdl::ModelDesc model = fixture::model(false, 1);
+        mdl::ModelDesc model = mdl::sampleModel(false, 1);
         mdl::TextureDesc wide;
         wide.name = "wide";
         wide.width = 300;

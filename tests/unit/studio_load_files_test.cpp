@@ -64,7 +64,7 @@ void loadWithStdoutOnStderr(const char* path) {
 }
 
 TEST_F(ModelFolder, SeparateTexturesAndThreeGroupsOpenFourFilesInOrder) {
-    write(fixture::model(true, 3));
+    write(mdl::sampleModel(true, 3));
     loadModelFiles(instance, "homer.mdl", recordingReader);
     EXPECT_EQ(opened(),
               (std::vector<std::string>{"homer.mdl", "homerT.mdl", "homer01.mdl", "homer02.mdl"}));
@@ -91,7 +91,7 @@ TEST_F(ModelFolder, SeparateTexturesAndThreeGroupsOpenFourFilesInOrder) {
 }
 
 TEST_F(ModelFolder, OwnTexturesOpenOnlyTheMainFile) {
-    write(fixture::model(false, 1));
+    write(mdl::sampleModel(false, 1));
     loadModelFiles(instance, "homer.mdl", recordingReader);
     EXPECT_EQ(opened(), std::vector<std::string>{"homer.mdl"});
     EXPECT_EQ(instance.textureData, instance.modelData);
@@ -101,7 +101,7 @@ TEST_F(ModelFolder, OwnTexturesOpenOnlyTheMainFile) {
 }
 
 TEST_F(ModelFolder, InitSelectsSequenceZeroAndCentresTheControls) {
-    write(fixture::model(false, 2));
+    write(mdl::sampleModel(false, 2));
     instance.sequenceIndex = 1;
     instance.frame = 2;
     initModelInstance("homer.mdl", instance);
@@ -121,19 +121,19 @@ TEST_F(ModelFolder, MissingOrUnreadableFilesEndTheProgram) {
         {"no main file", [] {}, "unable to open homer.mdl\n"},
         {"no texture file",
          [] {
-             mdl::writeModelFiles(fixture::model(true, 3), "homer.mdl");
+             mdl::writeModelFiles(mdl::sampleModel(true, 3), "homer.mdl");
              fs::remove("homerT.mdl");
          },
          "unable to open homerT.mdl\n"},
         {"no second group file",
          [] {
-             mdl::writeModelFiles(fixture::model(true, 3), "homer.mdl");
+             mdl::writeModelFiles(mdl::sampleModel(true, 3), "homer.mdl");
              fs::remove("homer02.mdl");
          },
          "unable to open homer02.mdl\n"},
         {"a folder in place of a group file",
          [] {
-             mdl::writeModelFiles(fixture::model(false, 3), "homer.mdl");
+             mdl::writeModelFiles(mdl::sampleModel(false, 3), "homer.mdl");
              fs::remove("homer01.mdl");
              fs::create_directory("homer01.mdl");
          },
@@ -177,21 +177,21 @@ TEST_F(ModelFolder, InvalidModelsEndTheProgramBeforeAnyUpload) {
          "leaves the file\n"},
     };
     for (const auto& c : cases) {
-        write(fixture::model(true, 3));
+        write(mdl::sampleModel(true, 3));
         testsupport::editFile(c.file, c.patch);
         EXPECT_EXIT(loadWithStdoutOnStderr("homer.mdl"), ::testing::ExitedWithCode(1),
                     exactly(c.line))
             << c.what;
     }
     // The same files unbroken load and upload.
-    write(fixture::model(true, 3));
+    write(mdl::sampleModel(true, 3));
     EXPECT_EXIT(loadWithStdoutOnStderr("homer.mdl"), ::testing::ExitedWithCode(0),
                 exactly("uploaded\nuploaded\nloaded\n"));
 }
 
 // Everything the description says comes back out of the loaded buffers, read through the records.
 TEST(ModelRoundTrip, WrittenModelLoadsWithItsAnimationAndMeshes) {
-    const mdl::ModelDesc desc = fixture::model(true, 3);
+    const mdl::ModelDesc desc = mdl::sampleModel(true, 3);
     ModelInstance instance;
     ASSERT_EQ(fixture::load(instance, mdl::writeModel(desc)), "");
     const ModelHeader& header = instance.header();

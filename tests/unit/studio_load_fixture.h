@@ -1,6 +1,6 @@
-// The sample model for the loading tests, and the few helpers the tests share: patching a record
-// field in written bytes, a fake texture uploader and a decoder of a channel's runs that follows
-// the file format directly.
+// What the loading tests share besides the sample model (tools/modelwriter/sample_model.h):
+// patching a record field in written bytes, a fake texture uploader and a decoder of a channel's
+// runs that follows the file format directly.
 #pragma once
 
 #include "studio/model_files.h"
@@ -13,11 +13,6 @@
 #include <vector>
 
 namespace fixture {
-
-// The shared sample model (tools/modelwriter/sample_model.h), under the name some tests still use.
-inline mdl::ModelDesc model(bool separateTextures = false, int groups = 1) {
-    return mdl::sampleModel(separateTextures, groups);
-}
 
 // Mutable views of written records, for breaking one field at a time.
 template <class Record>
