@@ -45,7 +45,7 @@ fuzz-build: deps
 	    -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF \
 	    "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
 	    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
-	cmake --build $(FUZZ_BUILD) --target fuzz_model_load fuzz_model_draw fuzz_bmp fuzz_jpeg fuzz_seeds
+	cmake --build $(FUZZ_BUILD) --target fuzzers
 
 fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TARGETS)

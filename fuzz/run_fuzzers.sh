@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets built in a fuzz build folder, one after another or the ones named,
-# each for FUZZ_SECONDS (default 60). Each target grows its own working corpus in
+# Runs the libFuzzer targets built in a fuzz build folder (every bin/fuzz_* there), or the ones
+# named, each for FUZZ_SECONDS (default 60). Each target grows its own working corpus in
 # <build>/fuzz/corpus/<target> from the generated seeds and the committed regression inputs; any
 # input that breaks a target is written to <build>/fuzz/artifacts/<target>/ and the run fails.
 # Copy such an input into fuzz/regressions/<target>/ once the fault is fixed, so every later
@@ -11,7 +11,10 @@ set -uo pipefail
 build=${1:?usage: run_fuzzers.sh BUILD_DIR [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_model_load fuzz_model_draw fuzz_bmp fuzz_jpeg)
+if [ ${#targets[@]} -eq 0 ]; then
+    for binary in "$build"/bin/fuzz_*; do [ -x "$binary" ] && targets+=("$(basename "$binary")"); done
+fi
+[ ${#targets[@]} -gt 0 ] || { echo "run_fuzzers: no fuzz targets in $build/bin" >&2; exit 1; }
 seconds=${FUZZ_SECONDS:-60}
 src=$(cd "$(dirname "$0")" && pwd)
 
