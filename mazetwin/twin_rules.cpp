@@ -25,9 +25,8 @@ void selectOnBothFromTimer(int sequence) {
     viewAvatars[0].selectSequence(sequence);
 }
 
-// A wall hit sets the overview's character first; a bump already playing is not restarted.
+// A wall hit sets the overview's character first.
 void startBumpOnBoth() {
-    if (viewAvatars[1].currentSequence() == bumpSequence) return;
     viewAvatars[0].selectSequence(bumpSequence);
     viewAvatars[1].selectSequence(bumpSequence);
 }

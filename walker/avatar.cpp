@@ -18,6 +18,5 @@ void selectAvatarSequence(int sequence) {
 }
 
 void startAvatarBump() {
-    // selectSequence restarts the frame, so a bump that already plays is left alone.
-    if (avatar.currentSequence() != bumpSequence) avatar.selectSequence(bumpSequence);
+    avatar.selectSequence(bumpSequence);
 }

@@ -23,4 +23,4 @@ void drawAvatar(ModelInstance& instance, const PlayerState& player);
 // mazerun's hooks on `avatar`.
 int avatarSequence();
 void selectAvatarSequence(int sequence);
-void startAvatarBump(); // selects the bump sequence unless it already plays
+void startAvatarBump(); // selects the bump sequence

@@ -20,7 +20,8 @@ struct GameRules {
     int (*avatarSequence)();
     // Sets a sequence from the timer on every character, in the program's order.
     void (*timerSelectSequence)(int sequence);
-    // The wall-hit effect: starts the bump on every character unless it already plays.
+    // The wall-hit effect: starts the bump on every character (only called when it does not
+    // already play).
     void (*startBump)();
     // Asks for the next frame of every window that shows the game.
     void (*requestRedisplay)();

@@ -113,5 +113,7 @@ TimerStep motionStep(MotionState& s, std::uint32_t tick, int value, const GameRu
 
 void wallHitEffect() {
     if (firstPerson && !rules->bumpInFirstPerson) return;
+    // Selecting a sequence restarts its frame, so a bump that already plays is left alone.
+    if (rules->avatarSequence() == bumpSequence) return;
     rules->startBump();
 }

@@ -42,5 +42,6 @@ struct TimerStep {
 TimerStep motionStep(MotionState& state, std::uint32_t tick, int value, const GameRules& rules);
 
 // The wall-hit effect installed with setWallHitHook: starts the bump through the rules, except in
-// first person when the rules say a hit there does not bump. Reads `rules` and `firstPerson`.
+// first person when the rules say a hit there does not bump, and while a bump already plays.
+// Reads `rules` and `firstPerson`.
 void wallHitEffect();

@@ -28,7 +28,7 @@ void fakeSelect(int n) {
     selections.push_back(n);
 }
 void fakeBump() {
-    if (sequence != bumpSequence) fakeSelect(bumpSequence);
+    fakeSelect(bumpSequence);
 }
 void noRedisplay() {}
 
