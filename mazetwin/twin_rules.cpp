@@ -55,6 +55,7 @@ const GameRules twinRules = {
     .firstPersonEyeRise = 0.2f,
     .printsConsole = false,
     .bumpInFirstPerson = true,
+    .frameSetsProjectionAndLight = false,
     .compass = {.labelColour = {1.0f, 0.4f, 0.4f},
                 .lineWidth = 1.0f,
                 .labelsBlended = true,

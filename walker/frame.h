@@ -1,6 +1,8 @@
 // Start-up GL state, lights and material, the perspective projection and mazerun's frame.
 #pragma once
 
+#include "studio/model_instance.h"
+
 // Variable defaults (resetWalkerDefaults) plus the fixed GL state of the current context.
 void initWalkerState();
 // Light 0 (position from the program's rules) and the local-viewer model. mazerun's frame and
@@ -16,5 +18,10 @@ void reshapePerspective(int width, int height);
 void reprojectCurrentWindow();
 // Polygon mode (GL_FILL or GL_LINE) for both faces, texturing off.
 void applyPolygonMode(unsigned mode);
-// mazerun's display callback (mazerun_frame.cpp): maze, character in third person, compass.
+// One frame of a perspective view (maze_view.cpp): the view's maze lists, the character unless in
+// first person, the compass. With the rules' frameSetsProjectionAndLight the frame first restores
+// the projection and gives the light after the camera (fixed in the world); without, the projection
+// comes from the reshape callback and the compass, and the light stays as given at start-up.
+void drawMazeView(int view, ModelInstance& character);
+// mazerun's display callback: drawMazeView of view 1 with its one character.
 void drawFrame();

@@ -14,6 +14,9 @@ struct GameRules {
     float firstPersonEyeRise; // first-person eye above the player's position
     bool printsConsole;       // timing and sequence lines of the timer
     bool bumpInFirstPerson;   // whether a wall hit in first person starts the bump
+    // Whether the perspective frame sets its projection and light itself (mazerun) or keeps what
+    // the reshape callback, the compass and the start-up gave it (mazetwin).
+    bool frameSetsProjectionAndLight;
     CompassStyle compass;
 
     // The sequence the timer tests (the perspective view's character).

@@ -12,6 +12,7 @@ const GameRules mazerunRules = {
     .firstPersonEyeRise = 0.0f,
     .printsConsole = true,
     .bumpInFirstPerson = false,
+    .frameSetsProjectionAndLight = true,
     .compass = {.labelColour = {1.0f, 1.0f, 1.0f},
                 .lineWidth = 2.0f,
                 .labelsBlended = false,

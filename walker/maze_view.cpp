@@ -1,5 +1,5 @@
-// mazerun's display callback; kept apart from frame.cpp because it draws the character, which the
-// shared set-up routines do not need.
+// The frame of a perspective view of the maze, shared by both programs; kept apart from frame.cpp
+// because it draws the character, which the shared set-up routines do not need.
 #include "walker/avatar.h"
 #include "walker/camera.h"
 #include "walker/frame.h"
@@ -10,20 +10,23 @@
 
 #include <GL/freeglut.h>
 
-void drawFrame() {
-    const int view = 1;
+void drawMazeView(int view, ModelInstance& character) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The compass of the previous frame left its own viewport and projection behind.
     const int width = glutGet(GLUT_WINDOW_WIDTH);
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
-    reshapePerspective(width, height);
+    // Otherwise the compass of the previous frame left its own viewport and projection behind.
+    if (rules->frameSetsProjectionAndLight) reshapePerspective(width, height);
     glLoadIdentity();
     placeCamera(camera, player);
-    setupLights();
+    if (rules->frameSetsProjectionAndLight) setupLights();
     glCallList(wallsList[view]);
     glCallList(floorList[view]);
-    if (!firstPerson) drawAvatar(avatar, player);
+    if (!firstPerson) drawAvatar(character, player);
     drawCompass(width, height, camera.yaw, camera.pitch, rules->compass);
     glutSwapBuffers();
+}
+
+void drawFrame() {
+    drawMazeView(1, avatar);
 }
