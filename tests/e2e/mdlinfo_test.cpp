@@ -2,6 +2,7 @@
 // in different files, and with a wrong command line.
 #include "process.h"
 #include "scratch.h"
+#include "studio/records.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,8 @@ std::string run(const std::vector<std::string>& args, ExitResult& result) {
     return runCommand(argv, {}, std::chrono::seconds(20), &result);
 }
 
-void putInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
-}
-std::int32_t getInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t(bytes[at + std::size_t(i)]) << (8 * i);
-    return std::int32_t(v);
+ModelHeader& header(Bytes& file) {
+    return *recordAt<ModelHeader>(file.data(), 0);
 }
 
 TEST(Mdlinfo, DescribesTheDefaultCharacterAndCallsItValid) {
@@ -66,7 +62,7 @@ TEST(Mdlinfo, DamagedModelsGiveTheirReasonAndStatusOne) {
     const Case cases[] = {
         {"too many bones", "homer.mdl",
          [](const fs::path& d) {
-             editFile(d / "homer.mdl", [](Bytes& b) { putInt32(b, 140, 500); }); // boneCount
+             editFile(d / "homer.mdl", [](Bytes& b) { header(b).boneCount = 500; });
          }},
         {"texture file cut short", "homerT.mdl",
          [](const fs::path& d) {
@@ -77,9 +73,9 @@ TEST(Mdlinfo, DamagedModelsGiveTheirReasonAndStatusOne) {
         {"sequence data past its group file", "homer01.mdl",
          [](const fs::path& d) {
              editFile(d / "homer.mdl", [](Bytes& b) {
-                 const std::size_t table = std::size_t(getInt32(b, 168));
-                 const std::size_t dance = table + 21 * 176; // a sequence of group 1
-                 putInt32(b, dance + 124, 1 << 20);          // its animOffset
+                 // Sequence 21 lives in group 1.
+                 recordAt<SequenceRecord>(b.data(), header(b).sequenceOffset, 21)->animOffset =
+                     1 << 20;
              });
          }},
     };
