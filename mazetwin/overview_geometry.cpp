@@ -10,8 +10,10 @@ float overviewEyeHeight(bool overviewClose) {
 
 ViewCone viewCone(float aspect, float fovDegrees) {
     ViewCone cone;
-    cone.halfAngle =
-        static_cast<float>(double(aspect) * fovDegrees * 0.5 * std::numbers::pi / 180.0);
+    // The horizontal half-angle of a view with this vertical field of view and aspect; a square
+    // view gives half the field of view, and no aspect opens the cone to 90 degrees or more.
+    const double halfFov = double(fovDegrees) * 0.5 * std::numbers::pi / 180.0;
+    cone.halfAngle = static_cast<float>(std::atan(double(aspect) * std::tan(halfFov)));
     const float c = 5.0f * std::cos(cone.halfAngle);
     const float s = 5.0f * std::sin(cone.halfAngle);
     cone.corners[0] = {0.0f, 0.0f, 0.0f};

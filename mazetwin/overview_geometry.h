@@ -12,7 +12,7 @@ float overviewEyeHeight(bool overviewClose);
 // The view cone lies flat in the camera's frame (before the yaw rotation): apex at the origin, the
 // far corners 5 units away at +-halfAngle from +x.
 struct ViewCone {
-    float halfAngle = 0; // radians: aspect * fovDegrees / 2, converted from degrees
+    float halfAngle = 0; // radians: atan(aspect * tan(fovDegrees / 2))
     Vec3 corners[3];     // apex, then the corner at -z, then the corner at +z
 };
 ViewCone viewCone(float aspect, float fovDegrees);
@@ -22,8 +22,8 @@ ViewCone viewCone(float aspect, float fovDegrees);
 float windowAspect(int width, int height);
 
 // The arrow as a seven-vertex outline in the -10..10 overlay square, tip first, pointing along +x.
-// It is concave; drawn as one polygon it comes out right because a fan from the tip covers exactly
-// the arrow.
+// It is concave, which GL_POLYGON does not promise to fill; a triangle fan from the tip covers
+// exactly the arrow.
 inline constexpr float headingArrowOutline[7][2] = {
     {10.0f, 0.0f},   {5.0f, 5.0f},  {5.0f, 2.5f},  {-10.0f, 2.5f},
     {-10.0f, -2.5f}, {5.0f, -2.5f}, {5.0f, -5.0f},

@@ -46,7 +46,7 @@ void drawHeadingArrow(const PlayerState& pl, int windowWidth) {
     beginCornerOverlay(windowWidth, 10.0);
     glRotatef(toDegrees(pl.heading), 0.0f, 0.0f, 1.0f);
     glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
-    glBegin(GL_POLYGON);
+    glBegin(GL_TRIANGLE_FAN);
     for (const auto& v : headingArrowOutline) glVertex2f(v[0], v[1]);
     glEnd();
     glDisable(GL_BLEND);

@@ -4,6 +4,7 @@
 
 #include "world/maze_map.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -32,9 +33,31 @@ int addClamped(int value, std::uint32_t elapsed) {
     return sum > INT_MAX ? INT_MAX : int(sum);
 }
 
+// Moves p by `step` along (dx, dz) unless the probes find a wall. A step longer than the probe
+// distance (a stalled event loop makes one as long as the stall) is probed at every sub-step of at
+// most that length along the way, the end point last, so it cannot pass through a wall; an
+// ordinary step is one sub-step, its end point. A refused step leaves p where it was.
+template <class Blocked>
+void walk(Vec3& p, float dx, float dz, float step, double probeDistance, Blocked blocked) {
+    const double whole = step;
+    const double subSteps = std::max(1.0, std::ceil(whole / probeDistance));
+    for (double i = 1; i <= subSteps; ++i) {
+        // i == subSteps gives exactly the end point: (step * n) / n is exact for a float step.
+        const double along = whole * i / subSteps;
+        const float nx = float(double(p.x) + double(dx) * along);
+        const float nz = float(double(p.z) + double(dz) * along);
+        if (blocked(nx, nz)) return;
+        if (i == subSteps) {
+            p.x = nx;
+            p.z = nz;
+        }
+    }
+}
+
 } // namespace
 
-TimerStep motionStep(MotionState& s, std::uint32_t tick, int value, const GameRules& r) {
+TimerStep motionStep(MotionState& s, std::uint32_t tick, int value, const GameRules& r,
+                     void (*rearm)(int value)) {
     TimerStep out;
     const std::uint32_t elapsed = tick - s.prevTick;
     const float step = float(double(elapsed) * double(s.player.speed) * 0.001);
@@ -46,12 +69,15 @@ TimerStep motionStep(MotionState& s, std::uint32_t tick, int value, const GameRu
         if (value < r.holdLimit) {
             // Frozen: prevTick stays at the hit, so the counter and the next step keep growing.
             out.nextValue = addClamped(value, elapsed);
+            if (rearm) rearm(out.nextValue);
             return out;
         }
         r.timerSelectSequence(idleSequence);
     }
 
     out.nextValue = 0;
+    // Armed before the motion, so the period does not carry the step's own run time.
+    if (rearm) rearm(out.nextValue);
     s.prevTick = tick;
     bool moved = false;
     Vec3& p = s.player.position;
@@ -60,32 +86,24 @@ TimerStep motionStep(MotionState& s, std::uint32_t tick, int value, const GameRu
     const float fx = float(std::cos(h));
     const float fz = float(std::sin(-h));
 
+    // Ahead, then the two diagonals (the x and z terms use different angles on purpose).
+    const auto forwardBlocked = [&](float nx, float nz) {
+        return probe(nx + d * fx, nz + d * fz) ||
+               probe(nx + d * std::cos(h + quarterPi), nz + d * std::sin(quarterPi - h)) ||
+               probe(nx + d * std::cos(h - quarterPi), nz + d * std::sin(-h - quarterPi));
+    };
+    // The first backward probe is the new point itself, so backing up gets closer to a wall.
+    const auto backwardBlocked = [&](float nx, float nz) {
+        return probe(nx, nz) ||
+               probe(nx - d * std::cos(h + quarterPi), nz - d * std::sin(quarterPi - h)) ||
+               probe(nx - d * std::cos(h - quarterPi), nz - d * std::sin(-h - quarterPi));
+    };
     if (s.keys.forward) {
-        const float nx = float(double(p.x) + double(fx) * step);
-        const float nz = float(double(p.z) + double(fz) * step);
-        // Ahead, then the two diagonals (the x and z terms use different angles on purpose).
-        const bool blocked =
-            probe(nx + d * fx, nz + d * fz) ||
-            probe(nx + d * std::cos(h + quarterPi), nz + d * std::sin(quarterPi - h)) ||
-            probe(nx + d * std::cos(h - quarterPi), nz + d * std::sin(-h - quarterPi));
-        if (!blocked) {
-            p.x = nx;
-            p.z = nz;
-        }
+        walk(p, fx, fz, step, d, forwardBlocked);
         moved = true;
     }
     if (s.keys.backward) {
-        const float nx = float(double(p.x) - double(fx) * step);
-        const float nz = float(double(p.z) - double(fz) * step);
-        // The first backward probe is the new point itself, so backing up gets closer to a wall.
-        const bool blocked =
-            probe(nx, nz) ||
-            probe(nx - d * std::cos(h + quarterPi), nz - d * std::sin(quarterPi - h)) ||
-            probe(nx - d * std::cos(h - quarterPi), nz - d * std::sin(-h - quarterPi));
-        if (!blocked) {
-            p.x = nx;
-            p.z = nz;
-        }
+        walk(p, -fx, -fz, step, d, backwardBlocked);
         moved = true;
     }
     if (s.keys.left) {

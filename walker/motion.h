@@ -38,8 +38,10 @@ struct TimerStep {
     std::vector<std::string> lines; // console lines, in order, each ending in "\n"
 };
 
-// One timer firing at `tick` with the timer value `value`.
-TimerStep motionStep(MotionState& state, std::uint32_t tick, int value, const GameRules& rules);
+// One timer firing at `tick` with the timer value `value`. rearm, when given, is called with the
+// next value at the point where the timer re-arms: in the bump hold, or before the motion.
+TimerStep motionStep(MotionState& state, std::uint32_t tick, int value, const GameRules& rules,
+                     void (*rearm)(int value) = nullptr);
 
 // The wall-hit effect installed with setWallHitHook: starts the bump through the rules, except in
 // first person when the rules say a hit there does not bump, and while a bump already plays.

@@ -9,10 +9,24 @@
 #include <GL/freeglut.h>
 #include <cstdio>
 
+namespace {
+
+TimerArm armTimer = glutTimerFunc;
+
+void rearm(int value) {
+    armTimer(unsigned(timerIntervalMs), onTimer, value);
+}
+
+} // namespace
+
+void setTimerArm(TimerArm arm) {
+    armTimer = arm ? arm : glutTimerFunc;
+}
+
 void onTimer(int value) {
     MotionState state{
         player, camera.yaw, prevTick, {moveForward, moveBackward, turnLeft, turnRight}};
-    const TimerStep step = motionStep(state, currentTick(), value, *rules);
+    const TimerStep step = motionStep(state, currentTick(), value, *rules, rearm);
     player = state.player;
     camera.yaw = state.yaw;
     prevTick = state.prevTick;
@@ -21,6 +35,5 @@ void onTimer(int value) {
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
-    glutTimerFunc(unsigned(timerIntervalMs), onTimer, step.nextValue);
     rules->requestRedisplay();
 }

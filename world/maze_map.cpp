@@ -26,12 +26,14 @@ WallHitHook wallHitHook = nullptr;
 }
 
 MazeCell mazeCellAt(float x, float z) {
-    const float rx = x + 9.5f;
-    const float cz = z + 9.5f;
+    // The sum of a float and 9.5 is exact in double; in float it would round points just below a
+    // cell edge up into the next cell.
+    const double rx = double(x) + 9.5;
+    const double cz = double(z) + 9.5;
     MazeCell cell;
-    // Values between -1 and 0 truncate to 0, so the grid starts at -1 exclusive. Testing the float
+    // Values between -1 and 0 truncate to 0, so the grid starts at -1 exclusive. Testing the sum
     // first also keeps huge values and NaN away from the integer conversion.
-    if (!(rx > -1.0f && rx < float(mazeRows)) || !(cz > -1.0f && cz < float(mazeColumns)))
+    if (!(rx > -1.0 && rx < double(mazeRows)) || !(cz > -1.0 && cz < double(mazeColumns)))
         return cell;
     cell.row = int(rx);
     cell.column = int(cz);

@@ -18,7 +18,8 @@ struct MazeCell {
     bool inside = false; // false when the point lies outside the grid
 };
 
-// The cell a world point (x, z) falls in: row = trunc(x + 9.5), column = trunc(z + 9.5).
+// The cell a world point (x, z) falls in: row = trunc(x + 9.5), column = trunc(z + 9.5), the sums
+// taken exactly, so row r holds exactly the x with r - 9.5 <= x < r - 8.5.
 MazeCell mazeCellAt(float x, float z);
 
 // True for a '*' cell; false for a free cell and for anything outside the grid.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -175,6 +176,78 @@ TEST_F(MazerunPlay, CompassStaysInTheLowerRightCorner) {
     std::tie(n, s) = labels(small, 600, 400);
     EXPECT_GT(n, 0.08);
     EXPECT_GT(s, 0.08);
+}
+
+// Black label pixels of the compass at yaw 0 sit right of its centre, on the axis; turning right
+// (the yaw falls) swings the "N" below that axis, turning left above it.
+double compassLabelBelow(const Picture& p, int w, int h, bool below) {
+    auto black = [](Pixel q) { return q[0] < 25 && q[1] < 25 && q[2] < 25; };
+    const int cx = w - 30, cy = h - 30;
+    return p.fraction(cx + 8, below ? cy + 5 : cy - 17, 14, 12, black);
+}
+
+// DOWN and RIGHT held together through real key events: the character walks backwards (the walk
+// sequence starts) and turns right (the compass needle swings clockwise); releasing both stops
+// the walk (idle again) and the turn (the compass stays still). It first walks forward a little so
+// that backing up stays clear of the wall behind the start.
+TEST_F(MazerunPlay, DownAndRightHeldAndReleasedThroughRealKeys) {
+    const auto waitFor = [&](const std::string& line, int count) {
+        for (int i = 0; i < 250 && occurrences(game->output(), line) < count; ++i)
+            std::this_thread::sleep_for(20ms);
+        return occurrences(game->output(), line) >= count;
+    };
+    display.keyDown(window, "Up");
+    ASSERT_TRUE(waitFor("Set sequence 3\n", 1)) << game->output();
+    waitTicks(6);
+    display.keyUp(window, "Up");
+    ASSERT_TRUE(waitFor("Set sequence 0\n", 1)) << game->output();
+    const Picture start = shot("down-right-start");
+    EXPECT_LT(compassLabelBelow(start, 800, 600, true), 0.02);
+
+    display.keyDown(window, "Down");
+    display.keyDown(window, "Right");
+    ASSERT_TRUE(waitFor("Set sequence 3\n", 2)) << game->output();
+    waitTicks(4); // 20 degrees or more to the right
+    display.keyUp(window, "Down");
+    display.keyUp(window, "Right");
+    ASSERT_TRUE(waitFor("Set sequence 0\n", 2)) << game->output();
+    const Picture turned = shot("down-right-released");
+    EXPECT_GT(compassLabelBelow(turned, 800, 600, true), 0.08) << "turned right";
+    EXPECT_LT(compassLabelBelow(turned, 800, 600, false), 0.02);
+    waitTicks(4);
+    const Picture later = shot("down-right-later");
+    EXPECT_EQ(meanDifference(turned, later, 740, 540, 60, 60), 0.0) << "the turn stopped";
+}
+
+// A stalled program with DOWN held makes one step as long as the stall (4 s: 2 units). Backing up
+// from the start towards the one-cell wall (8, 9), that step would end beyond it in row 7; it is
+// refused and the character bumps, so the view stays where it was.
+TEST_F(MazerunPlay, AStallWithDownHeldDoesNotCarryThroughTheWall) {
+    display.keyDown(window, "Down");
+    ASSERT_TRUE(game->waitForOutput("Set sequence 3\n", 5s)) << game->output();
+    waitTicks(1);
+    const size_t before = game->output().size();
+    game->kill(SIGSTOP);
+    std::this_thread::sleep_for(4s);
+    game->kill(SIGCONT);
+    waitTicks(2);
+    display.keyUp(window, "Down");
+    const Picture stalled = shot("after-stall");
+    // The long tick: a difference of about 4000 ms.
+    const std::string after = game->output().substr(before);
+    int curr = 0, prev = 0, dif = 0;
+    bool longTick = false;
+    for (size_t at = after.find("curr:"); at != std::string::npos; at = after.find("curr:", at + 1))
+        if (std::sscanf(after.c_str() + at, "curr:%d   prev:%d   dif:%d", &curr, &prev, &dif) ==
+                3 &&
+            dif >= 4000)
+            longTick = true;
+    EXPECT_TRUE(longTick) << after;
+    // Still frozen in the bump: a few ticks on, the view has not moved.
+    waitTicks(3);
+    const Picture held = shot("after-stall-held");
+    EXPECT_LT(meanDifference(stalled, held, 0, 0, 800, 150), 0.5);
+    EXPECT_EQ(after.find("Set sequence"), std::string::npos) << "the bump prints nothing";
 }
 
 } // namespace

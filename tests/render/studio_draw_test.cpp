@@ -84,6 +84,11 @@ TEST_F(StudioDrawRender, TrianglesLandWhereThePlacementPutsThemInTheirLightColou
     testsupport::savePicture(plain, "studio_draw_quads");
     EXPECT_NEAR(greyAt(plain, -85, 0), 224, 2);
     EXPECT_NEAR(greyAt(plain, 0, 0), 32, 2);
+    // Each quad is covered only as the kind of run it is: the left one's strip (0, 1, 2, 3) drawn
+    // as a fan would leave its right quarter empty, the middle one's fan (4, 5, 7, 6) drawn as a
+    // strip its left quarter.
+    EXPECT_NEAR(greyAt(plain, -60, 0), 224, 2);
+    EXPECT_NEAR(greyAt(plain, -25, 0), 32, 2);
     EXPECT_NEAR(greyAt(plain, 85, 30), 186, 2);
     EXPECT_EQ(greyAt(plain, 0, 80), 0);
     EXPECT_EQ(greyAt(plain, -140, 0), 0);

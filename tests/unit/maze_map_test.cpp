@@ -2,9 +2,80 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
+
+// The maze as it must be, row by row ('*' a wall); row r runs along world x, column c along z.
+constexpr const char* expectedMaze[mazeRows] = {
+    "                  ", " ******* ******** ", " *       *      * ", " * * *** * *    * ",
+    " * **  * ** * * * ", " *     *      * * ", " *          *** * ", " *           *  * ",
+    " *     * *** **** ", " * *   *   *    * ", " *   ****  *    * ", " ********  **** * ",
+    " *            * * ", " *     *      * * ", " ** ** *    *** * ", " *   *      *   * ",
+    " *******  **** ** ", "                  ",
+};
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+// Cell r covers r - 9.5 <= x < r - 8.5 (likewise for columns): its lowest float and the float just
+// below the next cell's edge.
+float cellLow(int i) {
+    return float(i) - 9.5f;
+}
+float cellHigh(int i) {
+    return std::nextafter(float(i) - 8.5f, -inf);
+}
+
+// Every cell of the map, probed at the four corners of its cell in world space, so each row and
+// column edge is tried from both sides with neighbouring floats.
+TEST(MazeMap, EveryCellProbesAsTheMapAtItsExactEdges) {
+    for (int r = 0; r < mazeRows; ++r) {
+        EXPECT_STREQ(mazeMap[r], expectedMaze[r]) << "row " << r;
+        for (int c = 0; c < mazeColumns; ++c) {
+            const bool wall = expectedMaze[r][c] == '*';
+            for (float x : {cellLow(r), cellHigh(r)})
+                for (float z : {cellLow(c), cellHigh(c)}) {
+                    const MazeCell cell = mazeCellAt(x, z);
+                    EXPECT_TRUE(cell.inside && cell.row == r && cell.column == c)
+                        << "x " << x << " z " << z << " -> (" << cell.row << ", " << cell.column
+                        << ")";
+                    EXPECT_EQ(pointInWall(x, z), wall)
+                        << "cell (" << r << ", " << c << ") at x " << x << " z " << z;
+                }
+        }
+    }
+}
+
+TEST(MazeMap, GridEdgesOutsideTheCells) {
+    struct Case {
+        float at;
+        bool inside;
+        int index;
+    };
+    // Between -10.5 and -9.5 the sum lies in (-1, 0) and truncates to 0; from 8.5 on it is 18.
+    const Case cases[] = {
+        {std::nextafter(-9.5f, -inf), true, 0},
+        {std::nextafter(-10.5f, inf), true, 0},
+        {-10.5f, false, 0},
+        {8.5f, false, 0},
+        {std::nextafter(8.5f, -inf), true, 17},
+        {inf, false, 0},
+        {std::numeric_limits<float>::quiet_NaN(), false, 0},
+    };
+    for (const Case& k : cases) {
+        const MazeCell alongX = mazeCellAt(k.at, 0.0f), alongZ = mazeCellAt(0.0f, k.at);
+        EXPECT_EQ(alongX.inside, k.inside) << k.at;
+        EXPECT_EQ(alongZ.inside, k.inside) << k.at;
+        if (k.inside) {
+            EXPECT_EQ(alongX.row, k.index) << k.at;
+            EXPECT_EQ(alongZ.column, k.index) << k.at;
+        }
+    }
+    // Just below the edge of row 8 with wall (8, 9): a float sum would round up into row 9.
+    EXPECT_TRUE(pointInWall(std::nextafter(-0.5f, -inf), 0.0f));
+}
 
 struct ProbeCase {
     float x, z;

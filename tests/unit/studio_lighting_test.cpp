@@ -68,6 +68,18 @@ TEST(StudioLighting, HalfTurnedBoneSwapsTheValues) {
     EXPECT_NEAR(vertexLightValue(1, 0, away), 224 / 255.0f, 1e-5f);
 }
 
+// The light is turned into a bone's axes by the inverse of the bone's rotation. A quarter turn
+// about x is not its own inverse: it carries the bone's +y axis to model +z, which faces the light
+// travelling down -z.
+TEST(StudioLighting, LightEntersBoneSpaceByTheInverseRotation) {
+    HeaderOnly model(1);
+    boneTransforms[0] = transform(pi / 2, 0, 0, {0, 0, 0});
+    setupLighting(model.instance);
+    EXPECT_NEAR(vertexLightValue(0, 0, {0, 1, 0}), 224 / 255.0f, 1e-5f) << "faces the light";
+    EXPECT_NEAR(vertexLightValue(0, 0, {0, -1, 0}), 32 / 255.0f, 1e-5f) << "faces away";
+    EXPECT_NEAR(vertexLightValue(0, 0, {0, 0, 1}), 160 / 255.0f, 1e-5f) << "across the light";
+}
+
 TEST(StudioLighting, ChromeAxesAreComputedOncePerBonePerDraw) {
     ModelInstance instance;
     const float a = std::sqrt(0.5f);

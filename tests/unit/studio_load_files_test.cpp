@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -88,6 +89,24 @@ TEST_F(ModelFolder, SeparateTexturesAndThreeGroupsOpenFourFilesInOrder) {
         EXPECT_EQ(
             recordAt<TextureRecord>(instance.textureData, texHeader.textureOffset, i)->pixelOffset,
             1000 + i);
+}
+
+// The companion names replace the path's last four characters whatever they are: a main file
+// named "model.MDL" leads to "modelT.mdl" and "model01.mdl". The files are written under those
+// names here by hand, not through the name routines the loader uses.
+TEST_F(ModelFolder, CompanionNamesReplaceTheLastFourCharactersWhateverTheyAre) {
+    const mdl::ModelFiles files = mdl::writeModel(mdl::sampleModel(true, 2));
+    const auto put = [](const char* name, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    put("model.MDL", files.main);
+    put("modelT.mdl", files.texture);
+    put("model01.mdl", files.groups[1]);
+    loadModelFiles(instance, "model.MDL", recordingReader);
+    EXPECT_EQ(opened(), (std::vector<std::string>{"model.MDL", "modelT.mdl", "model01.mdl"}));
+    EXPECT_EQ(instance.textureSize, files.texture.size());
+    EXPECT_EQ(instance.groupSize[1], files.groups[1].size());
 }
 
 TEST_F(ModelFolder, OwnTexturesOpenOnlyTheMainFile) {

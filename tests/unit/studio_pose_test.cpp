@@ -331,4 +331,70 @@ TEST(StudioPose, SequenceIndexPastTheTableIsResetAndKept) {
     EXPECT_FLOAT_EQ(poseBuffers[0].positions[0].x, 102.0f);
 }
 
+// A rotation of frame k + s whose partner frame k + 1 lies in the repeated tail of k's run
+// interpolates towards the repeated value; only the tail's last frame looks on to the next run.
+// Checked on the posed bone: the stream 10, 20, 20, 20, 30 turns it about z in hundredths of a
+// radian.
+TEST(StudioPose, RotationPartnerInsideARunsTailIsTheRepeatedValue) {
+    mdl::ModelDesc model = chainModel(1);
+    model.bones[0].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
+    model.sequences[0].frameCount = 5;
+    model.sequences[0].blends[0][0][5] = mdl::ChannelFrames{10, 20, 20, 20, 30};
+    auto loaded = load(model);
+    ASSERT_TRUE(loaded);
+    struct Case {
+        float frame, angle;
+    } cases[] = {{0.5f, 0.15f}, {1.5f, 0.2f}, {2.5f, 0.2f}, {3.5f, 0.25f}};
+    for (const Case& c : cases) {
+        loaded->instance.frame = c.frame;
+        setupBones(loaded->instance);
+        EXPECT_NEAR(boneTransforms[0].m[0][0], std::cos(c.angle), 1e-5f) << "frame " << c.frame;
+        EXPECT_NEAR(boneTransforms[0].m[1][0], std::sin(c.angle), 1e-5f) << "frame " << c.frame;
+    }
+}
+
+// A wrapping controller starts at its range start and adds 360/256 degrees per step, whatever the
+// range end says.
+TEST(StudioPose, WrappingControllerCountsFromItsRangeStart) {
+    mdl::ModelDesc model = chainModel(1);
+    model.controllers = {{0, 0x8000 | 32, 30, 400, 0}}; // about z, from 30 degrees, slot 0
+    model.bones[0].controller[5] = 0;
+    auto loaded = load(model);
+    ASSERT_TRUE(loaded);
+    struct Case {
+        std::uint8_t byte;
+        float degrees;
+    } cases[] = {{0, 30}, {64, 120}, {128, 210}, {255, 30 + 255 * 1.40625f}};
+    for (const Case& c : cases) {
+        loaded->instance.controllerBytes[0] = c.byte;
+        setupBones(loaded->instance);
+        const float angle = c.degrees * pi / 180;
+        EXPECT_NEAR(boneTransforms[0].m[0][0], std::cos(angle), 1e-5f) << int(c.byte);
+        EXPECT_NEAR(boneTransforms[0].m[1][0], std::sin(angle), 1e-5f) << int(c.byte);
+    }
+}
+
+// Motion zeroing belongs to every blend set's pose, so whichever set the blenders pick, the motion
+// bone's flagged axis stays at 0 and its other axes keep their values.
+TEST(StudioPose, MotionZeroingAppliesToEveryBlendSet) {
+    struct Case {
+        int sets;
+        std::uint8_t blend0, blend1;
+    } cases[] = {{2, 0, 0}, {2, 255, 0}, {2, 128, 0}, {4, 255, 255}, {4, 0, 255}, {4, 255, 0}};
+    for (const Case& c : cases) {
+        mdl::ModelDesc model = blendModel(c.sets);
+        model.bones[0].defaultValue[1] = 7;
+        model.sequences[0].motionFlags = 1;
+        auto loaded = load(model);
+        ASSERT_TRUE(loaded);
+        loaded->instance.blendBytes[0] = c.blend0;
+        loaded->instance.blendBytes[1] = c.blend1;
+        setupBones(loaded->instance);
+        SCOPED_TRACE(testing::Message()
+                     << c.sets << " sets, bytes " << int(c.blend0) << "," << int(c.blend1));
+        EXPECT_EQ(boneTransforms[0].m[0][3], 0.0f);
+        EXPECT_NEAR(boneTransforms[0].m[1][3], 7.0f, 1e-5f);
+    }
+}
+
 } // namespace

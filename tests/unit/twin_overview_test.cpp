@@ -13,16 +13,19 @@ TEST(OverviewGeometry, EyeHangsHighUnlessBroughtClose) {
     EXPECT_EQ(overviewEyeHeight(true), 2.0f);
 }
 
-TEST(OverviewGeometry, ConeOpensByTheFieldOfViewScaledByTheAspect) {
+// The cone opens by the perspective view's horizontal half-angle, atan(aspect * tan(fov / 2)).
+TEST(OverviewGeometry, ConeOpensByTheViewsHorizontalHalfAngle) {
     struct Case {
         float aspect, fov, halfAngleDegrees;
     };
     const Case cases[] = {
-        {1.0f, 60.0f, 30.0f},            // square views at the default field of view
-        {1.0f, 20.0f, 10.0f},            // PAGE_UP limit
-        {1.0f, 130.0f, 65.0f},           // PAGE_DOWN limit
-        {462.0f / 550.0f, 60.0f, 25.2f}, // 1000x600 main window
-        {2.0f, 60.0f, 60.0f},
+        {1.0f, 60.0f, 30.0f},                    // square views at the default field of view
+        {1.0f, 20.0f, 10.0f},                    // PAGE_UP limit
+        {1.0f, 130.0f, 65.0f},                   // PAGE_DOWN limit
+        {462.0f / 550.0f, 60.0f, 25.8721897f},   // 1000x600 main window
+        {2.0f, 60.0f, 49.1066054f},              // twice as wide as high
+        {1.5f, 130.0f, 72.7310054f},             // 1275x450 main window: still opens forward
+        {1275.0f / 450.0f, 130.0f, 80.6540890f}, // wider still
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "aspect " << c.aspect << " fov " << c.fov);

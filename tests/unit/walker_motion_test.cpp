@@ -1,8 +1,10 @@
 // The timer's motion step driven with exact ticks: walking, turning, wall probes, the bump hold and
 // the console lines, under mazerun's rule values and mazetwin's, and ticks across the 32-bit wrap.
+#include "studio/tick_clock.h"
 #include "walker/game_rules.h"
 #include "walker/game_state.h"
 #include "walker/motion.h"
+#include "walker/timer.h"
 #include "world/maze_map.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,15 @@ constexpr double pi = std::numbers::pi;
 // A stand-in for the character: the sequence the hooks read and every selection they make.
 int sequence = 0;
 std::vector<int> selections;
+// Re-arms of the timer, with the number of selections made before each.
+struct Rearm {
+    int value;
+    std::size_t selectionsBefore;
+};
+std::vector<Rearm> rearms;
+void recordRearm(int value) {
+    rearms.push_back({value, selections.size()});
+}
 int fakeSequence() {
     return sequence;
 }
@@ -54,6 +65,7 @@ class MotionStep : public ::testing::Test {
     void SetUp() override {
         sequence = 0;
         selections.clear();
+        rearms.clear();
         firstPerson = 0;
         use(runLike);
         setWallHitHook(wallHitEffect);
@@ -331,6 +343,177 @@ TEST_F(MotionStep, BumpHoldSpanningTheTickWrapEndsOnTime) {
     EXPECT_EQ(ticks, 12);
     EXPECT_EQ(sequence, idleSequence);
     EXPECT_EQ(s.prevTick, lastTick - 450 + 1200); // wrapped to 749
+}
+
+// A stalled event loop makes the next step as long as the stall: 4 s with a key held is 2 units.
+// From x = -0.2, facing the one-cell wall (8, 9) at x -1.5..-0.5 (forward at heading 180, or
+// backing up at heading 0), the end point x = -2.2 lies free in row 7 beyond the wall; the step
+// must be refused like any blocked one, with the bump, whatever the program's probe distance.
+TEST_F(MotionStep, AStallNeverCarriesTheCharacterThroughAWall) {
+    struct Case {
+        const GameRules* rules;
+        double headingDeg;
+        HeldKeys keys;
+    };
+    const Case cases[] = {
+        {&runLike, 180, {.forward = true}},
+        {&runLike, 0, {.backward = true}},
+        {&twinLike, 180, {.forward = true}},
+        {&twinLike, 0, {.backward = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "probe " << c.rules->probeDistance << " heading " << c.headingDeg);
+        use(*c.rules);
+        sequence = 0;
+        MotionState s = at(-0.2f, 0, c.headingDeg, 1000, c.keys);
+        step(s, 5000);
+        EXPECT_EQ(s.player.position.x, -0.2f);
+        EXPECT_EQ(s.player.position.z, 0.0f);
+        EXPECT_EQ(sequence, bumpSequence);
+
+        // The same stall facing the open way keeps its full length: 2 units along +x, row 11
+        // column 9 and beyond are free.
+        sequence = 0;
+        MotionState open = at(-0.2f, 0, c.headingDeg + 180, 1000, c.keys);
+        step(open, 5000);
+        EXPECT_FLOAT_EQ(open.player.position.x, 1.8f);
+        EXPECT_EQ(sequence, walkSequence);
+    }
+}
+
+// The two diagonal probes take their x and z terms from different angles. At heading 90 (walking
+// towards -z) they lie on the world diagonals ahead (forward) or behind (backward); probes built
+// from one angle would lie mirrored along z, behind (forward) or ahead (backward). Each case stands
+// the new point 0.03 diagonally off the corner of a wall cell whose other neighbours are all free,
+// so only the named probe reaches the wall.
+TEST_F(MotionStep, DiagonalProbesAtHeadingNinetyUseTheirOwnAngleTerms) {
+    struct Case {
+        const char* what;
+        bool forward;
+        int wallRow, wallColumn;
+        int sx, sz; // the side of the new point the wall lies on
+    };
+    const Case cases[] = {
+        {"forward, probe 2 (ahead, -x)", true, 4, 4, -1, -1},
+        {"forward, probe 3 (ahead, +x)", true, 9, 3, 1, -1},
+        {"backward, probe 2 (behind, +x)", false, 8, 7, 1, 1},
+        {"backward, probe 3 (behind, -x)", false, 5, 7, -1, 1},
+    };
+    for (const GameRules* r : {&runLike, &twinLike})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", probe distance " << r->probeDistance);
+            use(*r);
+            sequence = 0;
+            const float cornerX = float(c.wallRow) - 9.0f - 0.5f * float(c.sx);
+            const float cornerZ = float(c.wallColumn) - 9.0f - 0.5f * float(c.sz);
+            const float newX = cornerX - 0.03f * float(c.sx), newZ = cornerZ - 0.03f * float(c.sz);
+            // One 100 ms step of 0.05 towards -z (forward) or +z (backward) ends at the new point.
+            const float startZ = newZ + (c.forward ? 0.05f : -0.05f);
+            MotionState s =
+                at(newX, startZ, 90, 1000, {.forward = c.forward, .backward = !c.forward});
+            step(s, 1100);
+            EXPECT_EQ(s.player.position.z, startZ) << "refused";
+            EXPECT_EQ(sequence, bumpSequence);
+        }
+}
+
+// The timer is re-armed before the motion: before any probe can start the bump and before the
+// walking sequence is selected; in the hold, with the grown value.
+TEST_F(MotionStep, RearmsBeforeTheMotion) {
+    MotionState s = at(0, 0, 0, 1000, {.forward = true});
+    motionStep(s, 1100, 0, runLike, recordRearm);
+    ASSERT_EQ(rearms.size(), 1u);
+    EXPECT_EQ(rearms[0].value, 0);
+    EXPECT_EQ(rearms[0].selectionsBefore, 0u);
+    EXPECT_EQ(selections, std::vector<int>{walkSequence});
+
+    MotionState hit = at(-0.36f, 0, 180, 1000, {.forward = true});
+    motionStep(hit, 1100, 0, runLike, recordRearm);
+    ASSERT_EQ(rearms.size(), 2u);
+    EXPECT_EQ(rearms[1].selectionsBefore, 1u) << "armed before the probe started the bump";
+    EXPECT_EQ(selections.back(), bumpSequence);
+
+    motionStep(hit, 1200, 0, runLike, recordRearm);
+    ASSERT_EQ(rearms.size(), 3u);
+    EXPECT_EQ(rearms[2].value, 100);
+}
+
+// onTimer, the glue between the toolkit and motionStep, driven through a real bump with a fake
+// clock and a recording timer: each firing arms the next with the interval, itself and the grown
+// value; the hold ends on the twelfth firing; the step after it writes back position, heading,
+// yaw and tick; every firing asks for a redisplay and prints its lines.
+std::uint32_t fakeNow = 0;
+std::uint32_t fakeTick() {
+    return fakeNow;
+}
+struct Armed {
+    unsigned interval;
+    void (*callback)(int);
+    int value;
+    std::size_t selectionsBefore;
+};
+std::vector<Armed> armed;
+void recordArm(unsigned interval, void (*callback)(int), int value) {
+    armed.push_back({interval, callback, value, selections.size()});
+}
+int redisplays = 0;
+void countRedisplay() {
+    ++redisplays;
+}
+
+TEST_F(MotionStep, TimerGlueThroughARealBump) {
+    GameRules glueRules = runLike;
+    glueRules.requestRedisplay = countRedisplay;
+    use(glueRules);
+    resetWalkerDefaults();
+    armed.clear();
+    redisplays = 0;
+    setTimerArm(recordArm);
+    setTickSource(fakeTick);
+    player.position = {-0.36f, 0.2f, 0.0f};
+    player.heading = camera.yaw = float(pi);
+    prevTick = 9900;
+    moveForward = true;
+
+    testing::internal::CaptureStdout();
+    fakeNow = 10000;
+    onTimer(0); // walks into wall (8, 9)
+    ASSERT_EQ(armed.size(), 1u);
+    EXPECT_EQ(armed[0].interval, 100u);
+    EXPECT_EQ(armed[0].callback, &onTimer);
+    EXPECT_EQ(armed[0].selectionsBefore, 0u) << "armed before the probe";
+    EXPECT_EQ(sequence, bumpSequence);
+    EXPECT_EQ(prevTick, 10000u);
+
+    moveForward = false;
+    moveBackward = turnLeft = true;
+    int firings = 0;
+    while (sequence == bumpSequence && firings < 20) {
+        fakeNow += 100;
+        armed.back().callback(armed.back().value);
+        ++firings;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(firings, 12);
+    EXPECT_EQ(armed.size(), 13u);
+    EXPECT_EQ(armed[11].value, 6600) << "the grown value reached the twelfth firing";
+    EXPECT_EQ(armed.back().value, 0);
+    EXPECT_EQ(redisplays, 13);
+    // The catch-up step backs up 0.6 along heading 180 and turns by 5 degrees.
+    EXPECT_FLOAT_EQ(player.position.x, -0.36f + 0.6f);
+    EXPECT_FLOAT_EQ(player.heading, float(pi + 5.0 * pi / 180.0));
+    EXPECT_EQ(camera.yaw, player.heading);
+    EXPECT_EQ(prevTick, 11200u);
+    EXPECT_EQ(selections, (std::vector<int>{bumpSequence, idleSequence, walkSequence}));
+    EXPECT_EQ(armed.back().selectionsBefore, 2u) << "armed after the hold ended, before walking";
+    EXPECT_EQ(out.substr(0, 33), "curr:10000   prev:9900   dif:100\n");
+    EXPECT_NE(out.find("curr:11200   prev:10000   dif:1200\nSet sequence 3\n"), std::string::npos)
+        << out;
+
+    setTimerArm(nullptr);
+    setTickSource(nullptr);
+    moveBackward = turnLeft = false;
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // Mouse look, the field-of-view keys and the compass angle: the arithmetic behind the handlers.
+#include "walker/game_rules.h"
 #include "walker/game_state.h"
+#include "walker/input.h"
 #include "walker/view_controls.h"
 #include "world/compass.h"
 
+#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -67,6 +70,69 @@ TEST(Compass, AngleFollowsYawAndPitch) {
     for (const Case& c : cases)
         EXPECT_NEAR(compassAngleDegrees(c.yaw, c.pitch), c.degrees, 1e-4)
             << "yaw " << c.yaw << " pitch " << c.pitch;
+}
+
+// The key handlers as the toolkit calls them, with the program hooks counted.
+int reprojections = 0, redisplays = 0;
+GameRules countingRules() {
+    GameRules r{};
+    r.reprojectPerspective = [] { ++reprojections; };
+    r.requestRedisplay = [] { ++redisplays; };
+    return r;
+}
+
+TEST(KeyHandlers, FieldOfViewKeysReprojectAndRedisplayOnlyWhenTheyChangeIt) {
+    const GameRules counting = countingRules();
+    rules = &counting;
+    struct Case {
+        float before;
+        int key;
+        float after;
+        int calls;
+    };
+    const Case cases[] = {
+        {21, GLUT_KEY_PAGE_UP, 20, 1},     {20, GLUT_KEY_PAGE_UP, 20, 0},
+        {129, GLUT_KEY_PAGE_DOWN, 130, 1}, {130, GLUT_KEY_PAGE_DOWN, 130, 0},
+        {60, GLUT_KEY_PAGE_DOWN, 61, 1},
+    };
+    for (const Case& c : cases) {
+        camera.fovDegrees = c.before;
+        reprojections = redisplays = 0;
+        onSpecialKey(c.key, 0, 0);
+        EXPECT_EQ(camera.fovDegrees, c.after) << c.before << " key " << c.key;
+        EXPECT_EQ(reprojections, c.calls) << c.before << " key " << c.key;
+        EXPECT_EQ(redisplays, c.calls) << c.before << " key " << c.key;
+    }
+    rules = nullptr;
+    resetWalkerDefaults();
+}
+
+// Each arrow sets its own held-key flag on key down and clears it on key up, and only its own.
+TEST(KeyHandlers, ArrowsHoldTheirOwnFlags) {
+    bool* const flags[] = {&turnLeft, &moveForward, &turnRight, &moveBackward};
+    const int keys[] = {GLUT_KEY_LEFT, GLUT_KEY_UP, GLUT_KEY_RIGHT, GLUT_KEY_DOWN};
+    for (int k = 0; k < 4; ++k) {
+        onSpecialKey(keys[k], 0, 0);
+        for (int f = 0; f < 4; ++f) EXPECT_EQ(*flags[f], f == k) << "key " << keys[k];
+        onSpecialKey(GLUT_KEY_F1, 0, 0); // other keys leave the flags alone
+        onSpecialKeyUp(GLUT_KEY_F1, 0, 0);
+        EXPECT_TRUE(*flags[k]);
+        onSpecialKeyUp(keys[k], 0, 0);
+        for (int f = 0; f < 4; ++f) EXPECT_FALSE(*flags[f]) << "key " << keys[k];
+        onSpecialKey(GLUT_KEY_F1, 0, 0);
+    }
+    EXPECT_EQ(overviewClose, 0);
+}
+
+TEST(KeyHandlers, LTogglesTheLocalViewerEitherCase) {
+    resetWalkerDefaults();
+    ASSERT_TRUE(localViewer);
+    onKey('l', 0, 0);
+    EXPECT_FALSE(localViewer);
+    onKey('L', 0, 0);
+    EXPECT_TRUE(localViewer);
+    onKey('k', 0, 0);
+    EXPECT_TRUE(localViewer);
 }
 
 } // namespace
