@@ -82,7 +82,10 @@ TEST(MazetwinPlay, F2HidesTheCharacterInThePerspectiveViewOnly) {
     const Picture a2 = s.shot("third-person-2");
     EXPECT_GT(changed(a1, a2, overviewMiddle), 20) << "the overview's character animates";
 
+    // In first person the eye is inside the character: looking down 40 degrees it would see its
+    // body and legs if they were drawn.
     s.tap(s.perspective(), "F2");
+    s.rightDrag(s.perspective(), 150, 100, 0, 40);
     const Picture b1 = s.shot("first-person-1");
     std::this_thread::sleep_for(300ms);
     const Picture b2 = s.shot("first-person-2");
