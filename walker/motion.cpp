@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -41,17 +42,42 @@ template <class Blocked>
 void walk(Vec3& p, float dx, float dz, float step, double probeDistance, Blocked blocked) {
     const double whole = step;
     const double subSteps = std::max(1.0, std::ceil(whole / probeDistance));
-    for (double i = 1; i <= subSteps; ++i) {
+    const auto at = [&](double i) {
         // i == subSteps gives exactly the end point: (step * n) / n is exact for a float step.
         const double along = whole * i / subSteps;
-        const float nx = float(double(p.x) + double(dx) * along);
-        const float nz = float(double(p.z) + double(dz) * along);
-        if (blocked(nx, nz)) return;
-        if (i == subSteps) {
-            p.x = nx;
-            p.z = nz;
+        return std::pair{float(double(p.x) + double(dx) * along),
+                         float(double(p.z) + double(dz) * along)};
+    };
+    // Only sub-steps whose probes can reach the grid need probing (every probe lies within the
+    // probe distance of its point on each axis): after a long stall the rest of the path can be
+    // millions of sub-steps long.
+    double first = 1, last = subSteps - 1;
+    const double margin = 2 * probeDistance + 1;
+    // The grid spans -10.5 < x < rows - 9.5 (the first row takes -10.5 < x < -9.5 as well).
+    const auto clip = [&](double start, double direction, int cells) {
+        const double low = -10.5 - margin, high = double(cells) - 9.5 + margin;
+        if (direction == 0) {
+            if (start < low || start > high) last = 0;
+            return;
         }
+        double a = (low - start) / direction * subSteps / whole;
+        double b = (high - start) / direction * subSteps / whole;
+        if (a > b) std::swap(a, b);
+        first = std::max(first, std::floor(a));
+        last = std::min(last, std::ceil(b));
+    };
+    if (subSteps > 1) {
+        clip(p.x, dx, mazeRows);
+        clip(p.z, dz, mazeColumns);
     }
+    for (double i = first; i <= last; ++i) {
+        const auto [x, z] = at(i);
+        if (blocked(x, z)) return;
+    }
+    const auto [x, z] = at(subSteps);
+    if (blocked(x, z)) return;
+    p.x = x;
+    p.z = z;
 }
 
 } // namespace

@@ -382,6 +382,38 @@ TEST_F(MotionStep, AStallNeverCarriesTheCharacterThroughAWall) {
     }
 }
 
+// A step after a very long stall (here 2000 units) starting far outside the grid is probed where
+// its path crosses the grid: refused when it meets a wall there, its full length when it passes
+// along the free ring outside the walls.
+TEST_F(MotionStep, AVeryLongStepIsProbedWhereItCrossesTheGrid) {
+    struct Case {
+        const char* what;
+        float x, z;
+        double headingDeg;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"along column 9 through wall (1, 9)", -1000, 0, 0, true},
+        {"along the diagonal through wall (1, 1)", -1000, -1000, -45, true},
+        {"along the free column 0 outside the walls", -1000, -9.8f, 0, false},
+        {"back out along row 9 through wall (1, 9)", 1000, 0, 0, true},
+    };
+    for (const GameRules* r : {&runLike, &twinLike})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", probe " << r->probeDistance);
+            use(*r);
+            sequence = 0;
+            const bool back = c.x > 0;
+            MotionState s = at(c.x, c.z, c.headingDeg, 1000, {.forward = !back, .backward = back});
+            step(s, 1000 + 4000000);
+            EXPECT_EQ(s.player.position.x == c.x, c.refused);
+            EXPECT_EQ(sequence, c.refused ? bumpSequence : walkSequence);
+            if (!c.refused) {
+                EXPECT_NEAR(s.player.position.x, c.x + 2000, 1e-3);
+            }
+        }
+}
+
 // The two diagonal probes take their x and z terms from different angles. At heading 90 (walking
 // towards -z) they lie on the world diagonals ahead (forward) or behind (backward); probes built
 // from one angle would lie mirrored along z, behind (forward) or ahead (backward). Each case stands
