@@ -72,7 +72,10 @@ class MotionStep : public ::testing::Test {
     }
     void TearDown() override {
         setWallHitHook(nullptr);
+        setTimerArm(nullptr);
+        setTickSource(nullptr);
         firstPerson = 0;
+        moveForward = moveBackward = turnLeft = turnRight = false;
         rules = nullptr;
     }
     void use(const GameRules& r) {
@@ -542,10 +545,6 @@ TEST_F(MotionStep, TimerGlueThroughARealBump) {
     EXPECT_EQ(out.substr(0, 33), "curr:10000   prev:9900   dif:100\n");
     EXPECT_NE(out.find("curr:11200   prev:10000   dif:1200\nSet sequence 3\n"), std::string::npos)
         << out;
-
-    setTimerArm(nullptr);
-    setTickSource(nullptr);
-    moveBackward = turnLeft = false;
 }
 
 } // namespace
