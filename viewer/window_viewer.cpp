@@ -3,14 +3,10 @@
 #include "viewer/window_viewer.h"
 
 #include "studio/tick_clock.h"
-#include "viewer/overlay_draw.h"
-#include "viewer/overlay_text.h"
-#include "viewer/scene_draw.h"
-#include "viewer/viewer_controls.h"
+#include "viewer/viewer_frame.h"
 
 #include <GL/freeglut.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,50 +14,16 @@ namespace viewer {
 
 namespace {
 
-struct WindowState {
-    ModelInstance instance;
-    ViewerControls controls;
-    OrbitCamera camera;
-    SceneSettings settings;
-    std::string fileName;
-    bool help = false, textureBrowser = false;
-    FrameStats stats;
-    int framesThisSecond = 0;
-    std::uint32_t secondStart = 0;
+struct WindowState : ViewerSession {
     int dragButton = -1, lastX = 0, lastY = 0;
 };
 
 WindowState* state = nullptr;
 
-void frameModel() {
-    const Bounds world = worldBounds(posedBounds(state->instance));
-    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    state->camera = frameBounds(world, state->camera.yawDegrees, state->camera.pitchDegrees,
-                                float(w) / float(h > 0 ? h : 1));
-    placeGrid(state->settings, world);
-}
-
 void onDisplay() {
-    WindowState& s = *state;
-    const std::uint32_t tick = currentTick();
-    advance(s.controls, s.instance, tick);
-    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    const auto begin = std::chrono::steady_clock::now();
-    drawScene(s.instance, s.camera, w, h, s.settings);
-    s.stats.drawMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    s.stats.triangles = trianglesDrawn(s.instance);
-    if (s.textureBrowser) drawTextureBrowser(textures(s.instance), w, h);
-    drawTextLines(overlayLines(s.fileName, s.instance, s.controls, s.stats), w, h, false);
-    if (s.help) drawTextLines(helpLines(), w, h, true);
+    drawSessionFrame(*state, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+                     currentTick());
     glutSwapBuffers();
-
-    ++s.framesThisSecond;
-    if (tick - s.secondStart >= 1000) {
-        s.stats.framesPerSecond = s.framesThisSecond * 1000.0 / double(tick - s.secondStart);
-        s.framesThisSecond = 0;
-        s.secondStart = tick;
-    }
 }
 
 // About 60 frames a second without spinning the processor.
@@ -141,7 +103,7 @@ void onKey(unsigned char key, int, int) {
         break;
     case 'f':
     case 'F':
-        frameModel();
+        frameModel(s, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
         break;
     case 't':
     case 'T':
@@ -219,11 +181,7 @@ void runWindowViewer(const char* programName, const std::string& modelPath) {
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     prepareViewerContext();
     initModelInstance(modelPath.c_str(), state->instance);
-    state->controls = makeControls(state->instance);
-    selectSequence(state->controls, state->instance, 0);
-    state->camera.yawDegrees = defaultYaw, state->camera.pitchDegrees = defaultPitch;
-    frameModel();
-    state->secondStart = currentTick();
+    startSession(*state, windowWidth, windowHeight, currentTick());
 
     glutDisplayFunc(onDisplay);
     glutKeyboardFunc(onKey);
