@@ -16,7 +16,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD)
 
-run: build
+run: configure
+	cmake --build $(BUILD) --target runnables
 	scripts/run.sh $(BUILD) $(PROGRAM)
 
 test: build

@@ -55,6 +55,10 @@ section "frames at 800x600 on $DISPLAY"
 suite "$bin/bench_frames" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 section "start-up to the first frame"
 suite "$bin/bench_startup" 7
+section "mdlview at 1024x768 on $DISPLAY"
+suite "$bin/bench_viewer" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
+section "mdlview --shot without a display"
+suite "$bin/bench_shot" 7
 
 section "summary, $(date +%F): $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 awk -F'\t' 'BEGIN { printf "%-44s %12s %12s %7s %9s %5s\n", "figure", "value", "baseline", "ratio", "target", "met?" }

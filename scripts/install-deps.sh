@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ make pkg-config
-    freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev
+    freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev libosmesa6-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-apps imagemagick
     clang-14 libclang-rt-14-dev

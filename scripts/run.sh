@@ -23,6 +23,7 @@ cleanup() {
     [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -f "$fdfile" "$log"
+    rm -rf "${frames:-}"
 }
 trap cleanup EXIT
 
@@ -40,15 +41,34 @@ if [ -z "$win" ]; then
 fi
 
 n=0
+# Every picture of the tour, named and in between, also becomes a frame of build/shots/tour.gif.
+frames=$(mktemp -d)
+f=0
+frame() {
+    f=$((f + 1))
+    xwd -silent -id "$win" -out "$frames/$(printf %03d $f).xwd" || true
+}
 shot() {
     n=$((n + 1))
     local out="$shots/$program-$n-$1.png"
-    xwd -silent -id "$win" -out "$out.xwd" && convert "xwd:$out.xwd" "$out" && rm -f "$out.xwd"
+    f=$((f + 1))
+    xwd -silent -id "$win" -out "$out.xwd" && convert "xwd:$out.xwd" "$out" &&
+        mv "$out.xwd" "$frames/$(printf %03d $f).xwd"
     echo "run: screenshot $out"
 }
 # xdotool talks to the window directly; its focus warnings under a bare X server are noise.
 xdo() { xdotool "$@" 2>/dev/null || true; }
-hold() { xdo keydown --window "$win" "$1"; sleep "$2"; xdo keyup --window "$win" "$1"; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Holds a key for the given seconds, grabbing tour frames meanwhile.
+hold() {
+    local until=$(($(now_ms) + $(awk "BEGIN { print int($2 * 1000) }")))
+    xdo keydown --window "$win" "$1"
+    while [ "$(now_ms)" -lt "$until" ]; do
+        frame
+        sleep 0.2
+    done
+    xdo keyup --window "$win" "$1"
+}
 
 sleep 1
 shot start
@@ -65,5 +85,9 @@ xdo key --window "$win" F2
 xdo key --window "$win" Escape
 wait "$game" || true
 game=""
+if ls "$frames"/*.xwd >/dev/null 2>&1; then
+    convert -delay 40 -loop 0 "$frames"/*.xwd -resize 50% -layers Optimize "$shots/tour.gif" &&
+        echo "run: tour $shots/tour.gif"
+fi
 echo "run: $program ended; console output is below (first lines)"
 head -n 20 "$log"

@@ -18,13 +18,16 @@ void advancePlayback(ModelInstance& instance, std::uint32_t tick) {
     instance.setLastDrawTick(tick);
 }
 
-void renderModelInstance(ModelInstance& instance) {
+void drawModelInstanceAsPosed(ModelInstance& instance) {
     applyModelDepthState();
-    instance.setBlendValue(0, 0.0f);
-    instance.setBlendValue(1, 0.0f);
-    advancePlayback(instance, currentTick());
-
     glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT);
     drawModel(instance);
     glPopAttrib();
+}
+
+void renderModelInstance(ModelInstance& instance) {
+    instance.setBlendValue(0, 0.0f);
+    instance.setBlendValue(1, 0.0f);
+    advancePlayback(instance, currentTick());
+    drawModelInstanceAsPosed(instance);
 }

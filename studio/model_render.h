@@ -23,3 +23,8 @@ void applyModelDepthState();
 void advancePlayback(ModelInstance& instance, std::uint32_t tick);
 
 void renderModelInstance(ModelInstance& instance);
+
+// renderModelInstance without its playback half: the depth state, then the guarded draw at the
+// instance's current frame and blend positions. For callers that set those themselves (a viewer
+// stepping frames and moving blenders); the picture is the one the games draw at that pose.
+void drawModelInstanceAsPosed(ModelInstance& instance);

@@ -1,0 +1,46 @@
+// mdlview's command line: the model to open and, for pictures made without a display, what to
+// draw and where to write it. Pure parsing; checks that need the model (sequence names, frame
+// ranges, skins) come after loading (picture_request.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+inline constexpr int maxPictureSide = 8192;
+inline constexpr int maxSheetFrames = 1024;
+
+enum class Mode { interactive, shot, sheet };
+
+struct Options {
+    Mode mode = Mode::interactive;
+    std::string model = "homer.mdl";
+    std::string output;                  // the PNG of --shot or --sheet
+    std::optional<std::string> sequence; // a number or a name
+    std::optional<float> frame;
+    float yawDegrees = 30.0f, pitchDegrees = 15.0f;
+    int width = 0, height = 0; // picture (shot) or cell (sheet) size; 0 until parsed or defaulted
+    int skin = 0;
+    int body = 0;
+    int frames = 0; // sheet cells
+    bool grid = false;
+};
+
+struct ParsedOptions {
+    std::optional<Options> options; // empty on a usage error or after --help
+    bool help = false;
+    std::string error; // one line saying what is wrong, without the usage text
+};
+
+// Cells across a sheet of `frames` cells: the smallest square that holds them.
+int sheetColumns(int frames);
+
+// args excludes the program name.
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+// The usage line and the options, for standard error after a mistake and standard output on --help.
+std::string usageText();
+
+} // namespace viewer
