@@ -21,7 +21,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD)
 
-run: build
+# Builds only what it runs: the program and the default assets (not the tests or benchmarks).
+run: configure
+	cmake --build $(BUILD) --target $(PROGRAM) default_assets
 	scripts/run.sh $(BUILD) $(PROGRAM)
 
 test: build
