@@ -105,15 +105,25 @@ TEST_F(InstalledTree, LaunchersStartTheGamesFromAnyFolder) {
     }
 }
 
-TEST_F(InstalledTree, MdlinfoFromThePrefixCallsTheInstalledCharacterValid) {
+TEST_F(InstalledTree, ModelToolsFromThePrefixTakeTheInstalledCharacter) {
     ScratchDir elsewhere("elsewhere");
-    ChildProcess info(
-        {(prefix() / "bin/mdlinfo").string(), (prefix() / "share/quorvel/homer.mdl").string()},
-        elsewhere.path().string());
+    const std::string model = (prefix() / "share/quorvel/homer.mdl").string();
+    ChildProcess info({(prefix() / "bin/mdlinfo").string(), model}, elsewhere.path().string());
     const ExitResult result = info.wait(20s);
     ASSERT_TRUE(result.exited) << info.errorOutput();
     EXPECT_EQ(result.status, 0) << info.output();
     EXPECT_NE(info.output().find("verdict: valid"), std::string::npos) << info.output();
+#ifdef QUORVEL_HAS_MDLVIEW
+    // A picture without any display, as on a server.
+    const std::string png = elsewhere.file("walk.png");
+    ChildProcess view({(prefix() / "bin/mdlview").string(), "--shot", png, "--sequence", "walk",
+                       "--size", "64x48", model},
+                      elsewhere.path().string(), {{"DISPLAY", ""}});
+    const ExitResult shot = view.wait(60s);
+    ASSERT_TRUE(shot.exited) << view.errorOutput();
+    EXPECT_EQ(shot.status, 0) << view.output() << view.errorOutput();
+    EXPECT_EQ(runCommand({"identify", "-format", "%w %h", png}), "64 48");
+#endif
 }
 
 TEST_F(InstalledTree, ManualPagesRenderWithoutWarnings) {
