@@ -55,9 +55,8 @@ endif()
 
 install(FILES ${packaging_dir}/quorvel-mazerun.desktop ${packaging_dir}/quorvel-mazetwin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-if(TARGET quorvel_icons)
-    install(DIRECTORY ${QUORVEL_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-endif()
+# Drawn by tools/icon at build time, in the hicolor theme's folder layout.
+install(DIRECTORY ${QUORVEL_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 
 # Debian wants the changelog compressed with no time stamp inside (gzip -n), so two builds agree.
 set(changelog_gz ${staging_dir}/changelog.Debian.gz)
