@@ -1,9 +1,14 @@
 # Two commands do all set-up: `make run` and `make test`. Both install what is missing first.
+# Each build kind is a CMake preset (CMakePresets.json): default -> build/, release -> build-release/,
+# sanitizers -> build-asan/, fuzz -> build-fuzz/. `cmake --preset NAME` configures one by hand.
 BUILD   ?= build
 PROGRAM ?= mazerun
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+# configure-tree DIR PRESET: configures DIR from the preset once; later builds let CMake re-run itself.
+configure-tree = @test -f $(1)/build.ninja || cmake --preset $(2) -B $(1) $(CMAKE_FLAGS)
+
+.PHONY: all deps configure build run test package clean
 
 all: build
 
@@ -11,17 +16,22 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	$(call configure-tree,$(BUILD),default)
 
 build: configure
 	cmake --build $(BUILD)
 
+# Builds only what it runs: the programs and the default assets (not the tests or benchmarks).
 run: configure
 	cmake --build $(BUILD) --target runnables
 	scripts/run.sh $(BUILD) $(PROGRAM)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j2 --timeout 300
+	ctest --preset default --test-dir $(BUILD)
+
+# The Debian package (CPack), from the default build: $(BUILD)/quorvel_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)
@@ -30,7 +40,6 @@ clean:
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
-FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 ASAN_BUILD   ?= build-asan
 ASAN_ENV     := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
@@ -39,21 +48,20 @@ ASAN_ENV     := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:hal
 MESA_SWRAST  := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
 SOAK_SECONDS ?= 600
 
-.PHONY: fuzz fuzz-build test-asan soak
+.PHONY: fuzz fuzz-build asan-build test-asan soak
 
 fuzz-build: deps
-	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja \
-	    -DQUORVEL_FUZZ=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF \
-	    "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" \
-	    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	$(call configure-tree,$(FUZZ_BUILD),fuzz)
 	cmake --build $(FUZZ_BUILD) --target fuzzers
 
 fuzz: fuzz-build
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TARGETS)
 
-test-asan: deps
-	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
+asan-build: deps
+	$(call configure-tree,$(ASAN_BUILD),sanitizers)
 	cmake --build $(ASAN_BUILD)
+
+test-asan: asan-build
 	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L 'unit|e2e'
 	LD_PRELOAD=$(MESA_SWRAST) $(ASAN_ENV) ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
 	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L render
@@ -67,7 +75,6 @@ BENCH_BUILD ?= build-release
 .PHONY: bench
 
 bench: deps
-	@test -f $(BENCH_BUILD)/build.ninja || cmake -S . -B $(BENCH_BUILD) -G Ninja \
-	    -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF
+	$(call configure-tree,$(BENCH_BUILD),release)
 	cmake --build $(BENCH_BUILD) --target benchmarks
 	bench/run.sh $(BENCH_BUILD)
