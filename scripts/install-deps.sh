@@ -9,7 +9,6 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-apps imagemagick
     clang-14 libclang-rt-14-dev
-    libpng-dev
     # Installing and packaging: CPack's .deb (dpkg-shlibdeps), its checks, the manual pages' checks.
     dpkg-dev lintian groff man-db desktop-file-utils
 )
