@@ -11,9 +11,37 @@ ChromeCoord chromeCoords[maxSubModelNormals];
 
 namespace {
 
+// Per normal of the submodel being prepared: its dot product with its bone's light vector.
+float lightDots[maxSubModelNormals];
+
 Vec3 loadVec3(const std::uint8_t* file, std::int32_t offset, int index) {
     const PackedVec3& p = *recordAt<PackedVec3>(file, offset, index);
     return {p.x, p.y, p.z};
+}
+
+void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
+    // Packed fields are copied first: std::min takes references, and a reference to a field of
+    // a record at an odd file offset would be misaligned.
+    const std::int32_t storedVertices = sub.vertexCount;
+    const int vertexCount = std::min(storedVertices, maxSubModelVertices);
+    const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
+    for (int v = 0; v < vertexCount; ++v)
+        transformPoint(loadVec3(file, sub.vertexOffset, v), boneTransforms[vertexBones[v]],
+                       transformedVertices[v]);
+}
+
+// The diffuse light of normals first .. end - 1 in two passes: the dot products, which fetch each
+// normal's bone, and then the light values and colours, a plain loop over consecutive entries that
+// the compiler runs on several normals at once.
+void diffuseColours(const std::uint8_t* file, const SubModelRecord& sub, int first, int end,
+                    const LightTerms& terms, const Vec3& colour) {
+    const std::uint8_t* normalBones = file + sub.normalBoneOffset;
+    for (int n = first; n < end; ++n)
+        lightDots[n] = dot(boneLightVectors[normalBones[n]], loadVec3(file, sub.normalOffset, n));
+    for (int n = first; n < end; ++n) {
+        const float value = diffuseLightValue(terms, lightDots[n]);
+        normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
+    }
 }
 
 } // namespace
@@ -51,15 +79,7 @@ const TextureRecord& meshTexture(const ModelInstance& instance, const std::uint8
 void prepareSubModel(const ModelInstance& instance) {
     const std::uint8_t* file = instance.modelData;
     const SubModelRecord& sub = *instance.currentSubModel;
-
-    // Packed fields are copied first: std::min takes references, and a reference to a field of
-    // a record at an odd file offset would be misaligned.
-    const std::int32_t storedVertices = sub.vertexCount;
-    const int vertexCount = std::min(storedVertices, maxSubModelVertices);
-    const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
-    for (int v = 0; v < vertexCount; ++v)
-        transformPoint(loadVec3(file, sub.vertexOffset, v), boneTransforms[vertexBones[v]],
-                       transformedVertices[v]);
+    transformVertices(file, sub);
 
     // The light values and colour are read once here rather than per normal: every colour stored
     // could otherwise alias them, and they would be loaded again for the next normal.
@@ -77,13 +97,13 @@ void prepareSubModel(const ModelInstance& instance) {
             for (int i = n; i < end; ++i)
                 chromeCoords[i] =
                     chromeTexCoords(instance, normalBones[i], loadVec3(file, sub.normalOffset, i));
-        const bool flat = flags & textureFlatShade;
-        for (; n < end; ++n) {
-            const float value =
-                flat ? flatValue
-                     : diffuseLightValue(terms, dot(boneLightVectors[normalBones[n]],
-                                                    loadVec3(file, sub.normalOffset, n)));
-            normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
+        if (flags & textureFlatShade) {
+            for (int i = n; i < end; ++i)
+                normalColours[i] = {flatValue * colour.x, flatValue * colour.y,
+                                    flatValue * colour.z};
+        } else {
+            diffuseColours(file, sub, n, end, terms, colour);
         }
+        n = end;
     }
 }
