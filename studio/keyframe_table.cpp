@@ -30,68 +30,91 @@ bool hasController(const BoneRecord& bone) {
     return false;
 }
 
-// anglesToQuat with the last result kept: neighbouring frames share angles (a frame's partner is
-// usually the next frame, and a held run repeats one value), and equal bits give equal results.
-class QuatOfAngles {
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The sine and cosine of one rotation channel's half angle, kept while the channel holds its
+// angle: most channels stay put for many frames, and equal bits give equal results.
+class ChannelHalfAngle {
   public:
-    Quat operator()(const Vec3& angles) {
-        if (std::memcmp(&angles, &lastAngles_, sizeof angles) != 0 || !valid_) {
-            anglesToQuat(angles, last_);
-            lastAngles_ = angles;
-            valid_ = true;
+    HalfAngle operator()(float angle) {
+        if (!known_ || !sameBits(angle, angle_)) {
+            half_ = halfAngle(angle);
+            angle_ = angle;
+            known_ = true;
         }
-        return last_;
+        return half_;
     }
 
   private:
-    Vec3 lastAngles_;
-    Quat last_;
-    bool valid_ = false;
+    float angle_ = 0;
+    HalfAngle half_{};
+    bool known_ = false;
 };
 
-// Every frame of one bone in one blend set, as decodeBoneRotation and decodeBonePosition would
-// compute it without controllers.
+// Every frame of one bone in one blend set, as decodeBoneRotation and decodeBonePosition compute
+// it for a bone without controllers.
 void convertBone(const BoneRecord& bone, const BoneAnimRecord& anim, std::size_t frames,
                  PoseKey* keys) {
     RunAt cursor[boneChannelCount] = {};
     for (int channel = 0; channel < boneChannelCount; ++channel)
         if (anim.offset[channel] != 0) cursor[channel] = locateFrame(anim, channel, 0);
+    ChannelHalfAngle halfAngles[3];
+    // The previous frame's partner values, which must be this frame's own for it to stand in.
+    Vec3 previousPartnerAngles;
+    float previousPartnerPositions[3] = {};
 
-    QuatOfAngles quatOf;
     const std::size_t lastFrame = frames - 1;
     for (std::size_t k = 0; k < frames; ++k) {
         const bool hasNextFrame = k < lastFrame;
         PoseKey& key = keys[k];
-        float a1[3], a2[3];
+        Vec3 angles, partnerAngles;
         for (int j = 0; j < 3; ++j) {
             const int channel = 3 + j;
             const float base = bone.defaultValue[channel];
-            if (anim.offset[channel] == 0) {
-                a1[j] = a2[j] = base;
-                continue;
+            float a1 = base, a2 = base;
+            if (anim.offset[channel] != 0) {
+                const StoredValues stored = rotationValues(cursor[channel], hasNextFrame);
+                const float scale = bone.valueScale[channel];
+                a1 = base + stored.at * scale;
+                a2 = base + stored.partner * scale;
             }
-            const StoredValues stored = rotationValues(cursor[channel], hasNextFrame);
-            const float scale = bone.valueScale[channel];
-            a1[j] = base + stored.at * scale;
-            a2[j] = base + stored.partner * scale;
+            (&angles.x)[j] = a1;
+            (&partnerAngles.x)[j] = a2;
         }
-        const Vec3 angles1{a1[0], a1[1], a1[2]}, angles2{a2[0], a2[1], a2[2]};
-        key.rotation = quatOf(angles1);
-        key.turns = !vec3NearlyEqual(angles1, angles2);
-        key.partner = key.turns ? quatOf(angles2) : key.rotation;
+        quatFromHalfAngles(halfAngles[0](angles.x), halfAngles[1](angles.y),
+                           halfAngles[2](angles.z), key.rotation);
+        key.turns = !vec3NearlyEqual(angles, partnerAngles);
+        key.fromFiles = false;
 
+        float positions[3] = {}, partnerPositions[3] = {};
         for (int j = 0; j < 3; ++j) {
-            if (anim.offset[j] == 0) {
-                key.positionMode[j] = PositionMode::fixed;
-                key.positionAt[j] = key.positionPartner[j] = 0.0f;
-                continue;
-            }
+            key.positionMode[j] = PositionMode::fixed;
+            key.position[j] = 0;
+            if (anim.offset[j] == 0) continue;
             const StoredValues stored = positionValues(cursor[j], hasNextFrame);
-            key.positionMode[j] =
-                stored.interpolate ? PositionMode::interpolate : PositionMode::stored;
-            key.positionAt[j] = stored.at;
-            key.positionPartner[j] = stored.partner;
+            // The last frame is posed with fraction 0, where the interpolation gives the stored
+            // value itself; there is no next key to interpolate towards.
+            key.positionMode[j] = stored.interpolate && hasNextFrame ? PositionMode::interpolate
+                                                                     : PositionMode::stored;
+            key.position[j] = std::int16_t(stored.at); // a stored int16, exactly
+            positions[j] = stored.at;
+            partnerPositions[j] = stored.partner;
         }
+
+        if (k > 0) {
+            PoseKey& previous = keys[k - 1];
+            for (int j = 0; j < 3; ++j) {
+                if (previous.turns && !sameBits((&previousPartnerAngles.x)[j], (&angles.x)[j]))
+                    previous.fromFiles = true;
+                if (previous.positionMode[j] == PositionMode::interpolate &&
+                    !sameBits(previousPartnerPositions[j], positions[j]))
+                    previous.fromFiles = true;
+            }
+        }
+        previousPartnerAngles = partnerAngles;
+        std::memcpy(previousPartnerPositions, partnerPositions, sizeof partnerPositions);
 
         if (hasNextFrame)
             for (int channel = 0; channel < boneChannelCount; ++channel)
@@ -133,9 +156,6 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
 
     const ModelHeader& header = headerOf(model);
     const int boneCount = header.boneCount;
-    for (int b = 0; b < boneCount; ++b)
-        table.boneHeld_[b] = !hasController(*recordAt<BoneRecord>(model, header.boneOffset, b));
-
     std::size_t keyCount = 0;
     table.sequences_.resize(std::size_t(header.sequenceCount));
     for (std::int32_t i = 0; i < header.sequenceCount; ++i) {
@@ -153,14 +173,18 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
             reinterpret_cast<const BoneAnimRecord*>(instance.animationBlock(sequence));
         const std::size_t frames = framesOf(sequence);
         for (int set = 0; set < blendSetsRead(sequence.blendCount); ++set) {
+            // Blend sets lie one after another in the block, boneCount records each.
+            const BoneAnimRecord* setAnim = block + std::size_t(set) * std::size_t(boneCount);
             PoseKey* setKeys = table.keys_.data() + table.sequences_[std::size_t(i)].first +
                                std::size_t(set) * table.sequences_[std::size_t(i)].setSize;
-            // Blend sets lie one after another, boneCount records each.
-            const BoneAnimRecord* setAnim = block + std::size_t(set) * std::size_t(boneCount);
-            for (int b = 0; b < boneCount; ++b)
-                if (table.boneHeld_[b])
-                    convertBone(*recordAt<BoneRecord>(model, header.boneOffset, b), setAnim[b],
-                                frames, setKeys + std::size_t(b) * frames);
+            for (int b = 0; b < boneCount; ++b) {
+                const BoneRecord& bone = *recordAt<BoneRecord>(model, header.boneOffset, b);
+                PoseKey* boneKeys = setKeys + std::size_t(b) * frames;
+                if (hasController(bone))
+                    for (std::size_t k = 0; k < frames; ++k) boneKeys[k].fromFiles = true;
+                else
+                    convertBone(bone, setAnim[b], frames, boneKeys);
+            }
         }
     }
     return table;

@@ -50,6 +50,14 @@ inline void transformPoint(const Vec3& v, const Mat3x4& m, Vec3& out) {
 // Euler angles in radians (x applied first, then y, then z: Rz * Ry * Rx) to a unit quaternion.
 void anglesToQuat(const Vec3& angles, Quat& out);
 
+// anglesToQuat in two steps, for callers that convert many triples sharing angles: the sine and
+// cosine of each half angle, then their products.
+struct HalfAngle {
+    float sin, cos;
+};
+HalfAngle halfAngle(float angle);
+void quatFromHalfAngles(const HalfAngle& x, const HalfAngle& y, const HalfAngle& z, Quat& out);
+
 // Writes the rotation of q into columns 0-2 of m; column 3 is left as it was.
 void quatToMatrix(const Quat& q, Mat3x4& m);
 

@@ -11,8 +11,9 @@ ChromeCoord chromeCoords[maxSubModelNormals];
 
 namespace {
 
-// Per normal of the submodel being prepared: its dot product with its bone's light vector.
-float lightDots[maxSubModelNormals];
+// Per normal of the submodel being prepared: its dot product with its bone's light vector, then its
+// light value.
+float lightValues[maxSubModelNormals];
 
 Vec3 loadVec3(const std::uint8_t* file, std::int32_t offset, int index) {
     const PackedVec3& p = *recordAt<PackedVec3>(file, offset, index);
@@ -30,16 +31,17 @@ void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
                        transformedVertices[v]);
 }
 
-// The diffuse light of normals first .. end - 1 in two passes: the dot products, which fetch each
-// normal's bone, and then the light values and colours, a plain loop over consecutive entries that
-// the compiler runs on several normals at once.
+// The diffuse light of normals first .. end - 1 in passes: the dot products, which fetch each
+// normal's bone; the light values, a plain loop over consecutive floats that the compiler runs on
+// several normals at once; and the colours.
 void diffuseColours(const std::uint8_t* file, const SubModelRecord& sub, int first, int end,
                     const LightTerms& terms, const Vec3& colour) {
     const std::uint8_t* normalBones = file + sub.normalBoneOffset;
     for (int n = first; n < end; ++n)
-        lightDots[n] = dot(boneLightVectors[normalBones[n]], loadVec3(file, sub.normalOffset, n));
+        lightValues[n] = dot(boneLightVectors[normalBones[n]], loadVec3(file, sub.normalOffset, n));
+    for (int n = first; n < end; ++n) lightValues[n] = diffuseLightValue(terms, lightValues[n]);
     for (int n = first; n < end; ++n) {
-        const float value = diffuseLightValue(terms, lightDots[n]);
+        const float value = lightValues[n];
         normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
     }
 }

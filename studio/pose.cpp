@@ -39,11 +39,12 @@ FrameAt frameAt(const SequenceRecord& sequence, float framePosition) {
     return {lastFrame, 0.0f, false};
 }
 
-// Rotation and position of a bone the keyframe table holds, at fraction s of the key's frame.
-void poseFromKey(const PoseKey& key, const BoneRecord& bone, float s, Quat& rotation,
-                 Vec3& position) {
+// Rotation and position of a bone at fraction s of a key's frame; next is the following frame's
+// key, read only when the key turns or interpolates a position.
+void poseFromKey(const PoseKey& key, const PoseKey* next, const BoneRecord& bone, float s,
+                 Quat& rotation, Vec3& position) {
     if (key.turns) {
-        Quat partner = key.partner; // the slerp may negate it
+        Quat partner = next->rotation; // the slerp may negate its copy
         quatSlerp(key.rotation, partner, s, rotation);
     } else {
         rotation = key.rotation;
@@ -51,17 +52,17 @@ void poseFromKey(const PoseKey& key, const BoneRecord& bone, float s, Quat& rota
     float p[3];
     for (int j = 0; j < 3; ++j) {
         p[j] = bone.defaultValue[j];
-        if (key.positionMode[j] != PositionMode::fixed)
-            p[j] += positionAt({key.positionAt[j], key.positionPartner[j],
-                                key.positionMode[j] == PositionMode::interpolate},
-                               s) *
+        if (key.positionMode[j] == PositionMode::stored)
+            p[j] += float(key.position[j]) * bone.valueScale[j];
+        else if (key.positionMode[j] == PositionMode::interpolate)
+            p[j] += positionAt({float(key.position[j]), float(next->position[j]), true}, s) *
                     bone.valueScale[j];
     }
     position = {p[0], p[1], p[2]};
 }
 
-// Decodes one blend set into target; keys (nullptr without a keyframe table) holds the set's
-// converted frames, which stand in for the run decoding of every bone the table holds.
+// Decodes one blend set into target. keys (nullptr without a keyframe table) holds the set's
+// converted frames; a bone's key stands in for its run decoding unless it is marked fromFiles.
 void poseBlendSet(ModelInstance& instance, PoseBuffer& target, const SequenceRecord& sequence,
                   const BoneAnimRecord* firstAnim, const PoseKey* keys, float framePosition) {
     const auto [k, s, hasNextFrame] = frameAt(sequence, framePosition);
@@ -69,12 +70,11 @@ void poseBlendSet(ModelInstance& instance, PoseBuffer& target, const SequenceRec
     const int boneCount = boneCountOf(header);
     const std::int32_t frameCount = sequence.frameCount; // a copy, not a packed-field reference
     const std::size_t frames = std::size_t(std::max(frameCount, 1)); // keys per bone
-    const KeyframeTable& table = instance.keyframes;
     for (int b = 0; b < boneCount; ++b) {
         const BoneRecord& bone = *recordAt<BoneRecord>(instance.modelData, header.boneOffset, b);
-        if (keys && table.holdsBone(b)) {
-            poseFromKey(keys[std::size_t(b) * frames + std::size_t(k)], bone, s,
-                        target.rotations[b], target.positions[b]);
+        const PoseKey* key = keys ? keys + std::size_t(b) * frames + std::size_t(k) : nullptr;
+        if (key && !key->fromFiles) {
+            poseFromKey(*key, key + 1, bone, s, target.rotations[b], target.positions[b]);
         } else {
             target.rotations[b] =
                 decodeBoneRotation(instance, k, s, bone, firstAnim[b], hasNextFrame);

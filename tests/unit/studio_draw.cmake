@@ -7,4 +7,4 @@ quorvel_test(unit_studio_draw SOURCES studio_draw_test.cpp LIBS studio modelwrit
 # character and the heavy benchmark model.
 quorvel_test(unit_studio_pose_reference
     SOURCES studio_pose_reference_test.cpp ${PROJECT_SOURCE_DIR}/bench/heavy_model.cpp
-    LIBS studio modelwriter character LABELS unit)
+    LIBS studio modelwriter character mdlinfo_report LABELS unit)

@@ -10,6 +10,7 @@
 #include "studio/pose.h"
 #include "studio_draw_fixtures.h"
 #include "tools/character/character.h"
+#include "tools/mdlinfo/model_report.h"
 
 #include <gtest/gtest.h>
 
@@ -491,17 +492,40 @@ std::unique_ptr<studiofixture::Loaded> loadDefaultCharacter() {
     return loaded;
 }
 
+// The table stands in for every frame of every bone that no controller adjusts (our writer never
+// stores more values in a run than it covers), and for no other.
+void expectTableHoldsUncontrolledBones(const ModelInstance& instance) {
+    const ModelHeader& header = instance.header();
+    for (int seq = 0; seq < header.sequenceCount; ++seq) {
+        const auto& sequence =
+            *recordAt<SequenceRecord>(instance.modelData, header.sequenceOffset, seq);
+        for (int set = 0; set < blendSetsRead(sequence.blendCount); ++set) {
+            const PoseKey* keys = instance.keyframes.blendSet(seq, set);
+            ASSERT_NE(keys, nullptr);
+            for (int b = 0; b < header.boneCount; ++b) {
+                const auto& bone = *recordAt<BoneRecord>(instance.modelData, header.boneOffset, b);
+                const bool controlled =
+                    std::any_of(std::begin(bone.controllerIndex), std::end(bone.controllerIndex),
+                                [](std::int32_t c) { return c != -1; });
+                for (int k = 0; k < sequence.frameCount; ++k)
+                    ASSERT_EQ(keys[b * sequence.frameCount + k].fromFiles, controlled)
+                        << "sequence " << seq << " set " << set << " bone " << b << " frame " << k;
+            }
+        }
+    }
+}
+
 TEST(PoseAgainstReference, DefaultCharacterEverySequence) {
     const auto loaded = loadDefaultCharacter();
     ASSERT_TRUE(loaded);
-    ASSERT_GT(loaded->instance.keyframes.bytes(), 0u) << "the default character has a table";
+    expectTableHoldsUncontrolledBones(loaded->instance);
     expectSameDraws(loaded->instance);
 }
 
 TEST(PoseAgainstReference, HeavyModelEverySequence) {
     const auto loaded = studiofixture::load(heavyModel());
     ASSERT_TRUE(loaded);
-    ASSERT_GT(loaded->instance.keyframes.bytes(), 0u) << "the heavy model has a table";
+    expectTableHoldsUncontrolledBones(loaded->instance);
     expectSameDraws(loaded->instance);
 }
 
@@ -517,32 +541,86 @@ TEST(PoseAgainstReference, PosedFromTheFilesWithoutTable) {
     }
 }
 
-// A model whose table would pass the limit gets none and is posed from its files; one key less
-// and it gets its table. One bone, one blend set, one sequence: the frame count sets the size.
+// A run may store more values than the frames it covers; the decoders then take a frame's partner
+// from the run's next stored value, not from the next frame. Such frames are left to the files.
+TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
+    mdl::ModelDesc model = studiofixture::chainModel(1);
+    model.sequences[0].frameCount = 4;
+    auto& channels = model.sequences[0].blends[0][0];
+    channels[0] = {1, 2, 3, 4};     // position x
+    channels[3] = {10, 20, 30, 40}; // rotation x
+    channels[4] = {50, 60, 70, 80}; // rotation y
+    model.bones[0].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
+    mdl::ModelFiles files = mdl::writeModel(model);
+
+    // The writer lays the streams one after another: cutting the first two runs to two frames
+    // makes each channel's frames 2 and 3 come from the stream after it.
+    std::uint8_t* main = files.main.data();
+    const auto& header = *recordAt<ModelHeader>(main, 0);
+    const auto& sequence = *recordAt<SequenceRecord>(main, header.sequenceOffset);
+    const auto* anim = recordAt<BoneAnimRecord>(
+        main, recordAt<SequenceGroupRecord>(main, header.sequenceGroupOffset)->groupDataOffset +
+                  sequence.animOffset);
+    for (const int channel : {0, 3}) {
+        std::uint8_t* run = const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(anim)) +
+                            anim->offset[channel];
+        ASSERT_EQ(run[0], 4);
+        run[1] = 2;
+    }
+
+    studiofixture::Loaded loaded;
+    ASSERT_TRUE(studiofixture::loadInto(loaded, files));
+    const PoseKey* keys = loaded.instance.keyframes.blendSet(0, 0);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_FALSE(keys[0].fromFiles);
+    EXPECT_TRUE(keys[1].fromFiles) << "frame 1's partners are not frame 2's values";
+    for (const float frame : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f})
+        expectSameDraw(loaded.instance, {0, frame, 0, 0});
+}
+
+// A model whose table would pass the limit gets none and is posed from its files; one frame less
+// and it gets its table. 128 bones in four blend sets, one of them turning: the frame count sets
+// the size.
+mdl::ModelDesc longSequence(int frames) {
+    mdl::ModelDesc model = studiofixture::chainModel(maxBones);
+    model.sequences[0].frameCount = frames;
+    model.sequences[0].blends.assign(4, mdl::BlendSet(maxBones));
+    // Bone 1 turns about x over the first frames, then holds: the stream stays short.
+    mdl::ChannelFrames turn(std::size_t(frames), 300);
+    for (int f = 0; f < 4 && f < frames; ++f) turn[std::size_t(f)] = std::int16_t(100 * f);
+    model.sequences[0].blends[1][1][3] = turn;
+    model.bones[1].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
+    return model;
+}
+
 TEST(KeyframeTableLimit, ModelsOverTheLimitArePosedFromTheirFiles) {
-    const std::uint64_t perFrame = sizeof(PoseKey);
+    const auto oneFrame = studiofixture::load(longSequence(1));
+    ASSERT_TRUE(oneFrame);
+    const std::uint64_t perFrame = 4 * maxBones * sizeof(PoseKey);
     const std::uint64_t fixedPart =
-        KeyframeTable::bytesNeeded(
-            studiofixture::load(studiofixture::chainModel(1))->instance.modelData) -
-        perFrame;
+        KeyframeTable::bytesNeeded(oneFrame->instance.modelData) - perFrame;
     const int framesAtLimit = int((keyframeTableLimit - fixedPart) / perFrame);
     for (const int frames : {framesAtLimit, framesAtLimit + 1}) {
         SCOPED_TRACE("frames " + std::to_string(frames));
-        mdl::ModelDesc model = studiofixture::chainModel(1);
-        model.sequences[0].frameCount = frames;
-        // A turning x channel over the first frames, then held: the stream stays short.
-        mdl::ChannelFrames turn(std::size_t(frames), 300);
-        for (int f = 0; f < 4; ++f) turn[std::size_t(f)] = std::int16_t(100 * f);
-        model.sequences[0].blends[0][0][3] = turn;
-        model.bones[0].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
-        const auto loaded = studiofixture::load(model);
+        const auto loaded = studiofixture::load(longSequence(frames));
         ASSERT_TRUE(loaded);
         const bool fits = frames == framesAtLimit;
         EXPECT_EQ(KeyframeTable::bytesNeeded(loaded->instance.modelData) <= keyframeTableLimit,
                   fits);
         EXPECT_EQ(loaded->instance.keyframes.bytes() > 0, fits);
+        // mdlinfo reports what the loader spends.
+        const mdl::ModelFiles files = mdl::writeModel(longSequence(frames));
+        mdlinfo::ModelRead read;
+        read.files.push_back({"main", "long.mdl", true, files.main});
+        const std::string report = mdlinfo::describeModel(read);
+        const std::string expected =
+            fits
+                ? "keyframe table: " + std::to_string(loaded->instance.keyframes.bytes()) + " bytes"
+                : "keyframe table: none";
+        EXPECT_NE(report.find(expected), std::string::npos) << report;
         for (const float frame : {0.0f, 1.5f, 2.25f, float(frames - 1)})
-            expectSameDraw(loaded->instance, {0, frame, 0, 0});
+            for (const auto& blend : blendPositions)
+                expectSameDraw(loaded->instance, {0, frame, blend[0], blend[1]});
     }
 }
 
