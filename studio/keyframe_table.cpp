@@ -34,91 +34,95 @@ bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The sine and cosine of one rotation channel's half angle, kept while the channel holds its
-// angle: most channels stay put for many frames, and equal bits give equal results.
-class ChannelHalfAngle {
-  public:
-    HalfAngle operator()(float angle) {
-        if (!known_ || !sameBits(angle, angle_)) {
-            half_ = halfAngle(angle);
-            angle_ = angle;
-            known_ = true;
-        }
-        return half_;
-    }
+using ReadValues = StoredValues (*)(const RunAt&, bool hasNextFrame);
 
-  private:
-    float angle_ = 0;
-    HalfAngle half_{};
-    bool known_ = false;
+// One channel's stored values at every frame, walking its runs once.
+void walkChannel(const BoneAnimRecord& anim, int channel, std::size_t frames, ReadValues read,
+                 StoredValues* out) {
+    RunAt at = locateFrame(anim, channel, 0);
+    for (std::size_t k = 0; k < frames; ++k) {
+        const bool hasNextFrame = k + 1 < frames;
+        out[k] = read(at, hasNextFrame);
+        if (hasNextFrame) at.advance();
+    }
+}
+
+// Working space for one bone's frames, sized once per table for its longest sequence.
+struct BoneFrames {
+    std::vector<StoredValues> stored;
+    std::vector<float> angles[3], partnerAngles[3];
+    std::vector<HalfAngle> halves[3];
+
+    explicit BoneFrames(std::size_t frames) : stored(frames) {
+        for (int j = 0; j < 3; ++j) {
+            angles[j].resize(frames);
+            partnerAngles[j].resize(frames);
+            halves[j].resize(frames);
+        }
+    }
 };
 
 // Every frame of one bone in one blend set, as decodeBoneRotation and decodeBonePosition compute
-// it for a bone without controllers.
+// it for a bone without controllers. Channel by channel: each walks its runs once.
 void convertBone(const BoneRecord& bone, const BoneAnimRecord& anim, std::size_t frames,
-                 PoseKey* keys) {
-    RunAt cursor[boneChannelCount] = {};
-    for (int channel = 0; channel < boneChannelCount; ++channel)
-        if (anim.offset[channel] != 0) cursor[channel] = locateFrame(anim, channel, 0);
-    ChannelHalfAngle halfAngles[3];
-    // The previous frame's partner values, which must be this frame's own for it to stand in.
-    Vec3 previousPartnerAngles;
-    float previousPartnerPositions[3] = {};
-
-    const std::size_t lastFrame = frames - 1;
-    for (std::size_t k = 0; k < frames; ++k) {
-        const bool hasNextFrame = k < lastFrame;
-        PoseKey& key = keys[k];
-        Vec3 angles, partnerAngles;
-        for (int j = 0; j < 3; ++j) {
-            const int channel = 3 + j;
-            const float base = bone.defaultValue[channel];
-            float a1 = base, a2 = base;
-            if (anim.offset[channel] != 0) {
-                const StoredValues stored = rotationValues(cursor[channel], hasNextFrame);
-                const float scale = bone.valueScale[channel];
-                a1 = base + stored.at * scale;
-                a2 = base + stored.partner * scale;
+                 BoneFrames& work, PoseKey* keys) {
+    for (int j = 0; j < 3; ++j) {
+        const int channel = 3 + j;
+        const float base = bone.defaultValue[channel], scale = bone.valueScale[channel];
+        float* angles = work.angles[j].data();
+        float* partners = work.partnerAngles[j].data();
+        if (anim.offset[channel] == 0) {
+            std::fill_n(angles, frames, base);
+            std::fill_n(partners, frames, base);
+        } else {
+            walkChannel(anim, channel, frames, rotationValues, work.stored.data());
+            for (std::size_t k = 0; k < frames; ++k) {
+                angles[k] = base + work.stored[k].at * scale;
+                partners[k] = base + work.stored[k].partner * scale;
             }
-            (&angles.x)[j] = a1;
-            (&partnerAngles.x)[j] = a2;
         }
-        quatFromHalfAngles(halfAngles[0](angles.x), halfAngles[1](angles.y),
-                           halfAngles[2](angles.z), key.rotation);
-        key.turns = !vec3NearlyEqual(angles, partnerAngles);
-        key.fromFiles = false;
+        // Most channels hold their angle for many frames: equal bits give equal sines.
+        HalfAngle* halves = work.halves[j].data();
+        for (std::size_t k = 0; k < frames; ++k)
+            halves[k] =
+                k > 0 && sameBits(angles[k], angles[k - 1]) ? halves[k - 1] : halfAngle(angles[k]);
+    }
 
-        float positions[3] = {}, partnerPositions[3] = {};
-        for (int j = 0; j < 3; ++j) {
-            key.positionMode[j] = PositionMode::fixed;
-            key.position[j] = 0;
-            if (anim.offset[j] == 0) continue;
-            const StoredValues stored = positionValues(cursor[j], hasNextFrame);
+    for (std::size_t k = 0; k < frames; ++k) {
+        PoseKey& key = keys[k];
+        quatFromHalfAngles(work.halves[0][k], work.halves[1][k], work.halves[2][k], key.rotation);
+        key.turns = !vec3NearlyEqual(
+            {work.angles[0][k], work.angles[1][k], work.angles[2][k]},
+            {work.partnerAngles[0][k], work.partnerAngles[1][k], work.partnerAngles[2][k]});
+        // A frame stands in for the files only if the angles it turns towards are the next
+        // frame's own.
+        bool partnerIsNext = true;
+        for (int j = 0; j < 3 && key.turns; ++j)
+            partnerIsNext &= sameBits(work.partnerAngles[j][k], work.angles[j][k + 1]);
+        key.fromFiles = !partnerIsNext;
+    }
+
+    for (int j = 0; j < 3; ++j) {
+        if (anim.offset[j] == 0) {
+            for (std::size_t k = 0; k < frames; ++k) {
+                keys[k].positionMode[j] = PositionMode::fixed;
+                keys[k].position[j] = 0;
+            }
+            continue;
+        }
+        walkChannel(anim, j, frames, positionValues, work.stored.data());
+        for (std::size_t k = 0; k < frames; ++k) {
+            const StoredValues& stored = work.stored[k];
+            const bool hasNextFrame = k + 1 < frames;
             // The last frame is posed with fraction 0, where the interpolation gives the stored
             // value itself; there is no next key to interpolate towards.
-            key.positionMode[j] = stored.interpolate && hasNextFrame ? PositionMode::interpolate
-                                                                     : PositionMode::stored;
-            key.position[j] = std::int16_t(stored.at); // a stored int16, exactly
-            positions[j] = stored.at;
-            partnerPositions[j] = stored.partner;
+            const bool interpolate = stored.interpolate && hasNextFrame;
+            keys[k].positionMode[j] =
+                interpolate ? PositionMode::interpolate : PositionMode::stored;
+            keys[k].position[j] = std::int16_t(stored.at); // a stored int16, exactly
+            if (interpolate && !sameBits(stored.partner, work.stored[k + 1].at))
+                keys[k].fromFiles = true;
         }
-
-        if (k > 0) {
-            PoseKey& previous = keys[k - 1];
-            for (int j = 0; j < 3; ++j) {
-                if (previous.turns && !sameBits((&previousPartnerAngles.x)[j], (&angles.x)[j]))
-                    previous.fromFiles = true;
-                if (previous.positionMode[j] == PositionMode::interpolate &&
-                    !sameBits(previousPartnerPositions[j], positions[j]))
-                    previous.fromFiles = true;
-            }
-        }
-        previousPartnerAngles = partnerAngles;
-        std::memcpy(previousPartnerPositions, partnerPositions, sizeof partnerPositions);
-
-        if (hasNextFrame)
-            for (int channel = 0; channel < boneChannelCount; ++channel)
-                if (anim.offset[channel] != 0) cursor[channel].advance();
     }
 }
 
@@ -166,6 +170,10 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
         keyCount += std::size_t(blendSetsRead(sequence.blendCount)) * at.setSize;
     }
     table.keys_.resize(keyCount);
+    std::size_t longest = 1;
+    for (std::int32_t i = 0; i < header.sequenceCount; ++i)
+        longest = std::max(longest, framesOf(sequenceAt(model, i)));
+    BoneFrames work(longest);
 
     for (std::int32_t i = 0; i < header.sequenceCount; ++i) {
         const SequenceRecord& sequence = sequenceAt(model, i);
@@ -183,7 +191,7 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
                 if (hasController(bone))
                     for (std::size_t k = 0; k < frames; ++k) boneKeys[k].fromFiles = true;
                 else
-                    convertBone(bone, setAnim[b], frames, boneKeys);
+                    convertBone(bone, setAnim[b], frames, work, boneKeys);
             }
         }
     }

@@ -37,18 +37,6 @@ void rotateByInverse(const Vec3& v, const Mat3x4& m, Vec3& out) {
     out.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2];
 }
 
-HalfAngle halfAngle(float angle) {
-    return {std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
-}
-
-void quatFromHalfAngles(const HalfAngle& x, const HalfAngle& y, const HalfAngle& z, Quat& q) {
-    const float sx = x.sin, cx = x.cos, sy = y.sin, cy = y.cos, sz = z.sin, cz = z.cos;
-    q.x = sx * cy * cz - cx * sy * sz;
-    q.y = cx * sy * cz + sx * cy * sz;
-    q.z = cx * cy * sz - sx * sy * cz;
-    q.w = cx * cy * cz + sx * sy * sz;
-}
-
 void anglesToQuat(const Vec3& a, Quat& q) {
     quatFromHalfAngles(halfAngle(a.x), halfAngle(a.y), halfAngle(a.z), q);
 }
