@@ -5,7 +5,7 @@
 #include "studio/model_instance.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -31,7 +31,7 @@ bool hasController(const BoneRecord& bone) {
 }
 
 bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 using ReadValues = StoredValues (*)(const RunAt&, bool hasNextFrame);
