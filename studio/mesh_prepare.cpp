@@ -26,9 +26,17 @@ void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
     const std::int32_t storedVertices = sub.vertexCount;
     const int vertexCount = std::min(storedVertices, maxSubModelVertices);
     const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
-    for (int v = 0; v < vertexCount; ++v)
-        transformPoint(loadVec3(file, sub.vertexOffset, v), boneTransforms[vertexBones[v]],
-                       transformedVertices[v]);
+    const PackedVec3* vertices = recordAt<PackedVec3>(file, sub.vertexOffset);
+    // transformPoint written out on plain float temporaries, the same sums in the same order: the
+    // compiler then keeps the loop scalar and tight instead of shuffling two-float pieces.
+    for (int v = 0; v < vertexCount; ++v) {
+        const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
+        const float(*m)[4] = boneTransforms[vertexBones[v]].m;
+        const float outX = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3];
+        const float outY = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
+        const float outZ = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];
+        transformedVertices[v] = {outX, outY, outZ};
+    }
 }
 
 // The diffuse light of normals first .. end - 1 in passes: the dot products, which fetch each
@@ -37,8 +45,11 @@ void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
 void diffuseColours(const std::uint8_t* file, const SubModelRecord& sub, int first, int end,
                     const LightTerms& terms, const Vec3& colour) {
     const std::uint8_t* normalBones = file + sub.normalBoneOffset;
-    for (int n = first; n < end; ++n)
-        lightValues[n] = dot(boneLightVectors[normalBones[n]], loadVec3(file, sub.normalOffset, n));
+    const PackedVec3* normals = recordAt<PackedVec3>(file, sub.normalOffset);
+    for (int n = first; n < end; ++n) {
+        const Vec3& light = boneLightVectors[normalBones[n]];
+        lightValues[n] = light.x * normals[n].x + light.y * normals[n].y + light.z * normals[n].z;
+    }
     for (int n = first; n < end; ++n) lightValues[n] = diffuseLightValue(terms, lightValues[n]);
     for (int n = first; n < end; ++n) {
         const float value = lightValues[n];
