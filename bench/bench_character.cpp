@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     return runWithComparisons(
         argc, argv,
         {{"character draw, default model", "characterDraw/defaultCharacter",
-          "floorOfArithmetic/defaultCharacter"},
+          "floorOfArithmetic/defaultCharacter", 1.6},
          {"character draw, heavy model", "characterDraw/heavy", "floorOfArithmetic/heavy", 2.0},
          {"  of which the pose, heavy model", "poseOnly/heavy", "floorOfArithmetic/heavy"},
          {"  of which its trigonometry", "poseTrigonometry", "floorOfArithmetic/heavy"}});

@@ -34,9 +34,9 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-using ReadValues = StoredValues (*)(const RunAt&, bool hasNextFrame);
-
-// One channel's stored values at every frame, walking its runs once.
+// One channel's stored values at every frame, walking its runs once. read is rotationValues or
+// positionValues, passed as a function object so that it is inlined into the walk.
+template <class ReadValues>
 void walkChannel(const BoneAnimRecord& anim, int channel, std::size_t frames, ReadValues read,
                  StoredValues* out) {
     RunAt at = locateFrame(anim, channel, 0);
@@ -75,7 +75,10 @@ void convertBone(const BoneRecord& bone, const BoneAnimRecord& anim, std::size_t
             std::fill_n(angles, frames, base);
             std::fill_n(partners, frames, base);
         } else {
-            walkChannel(anim, channel, frames, rotationValues, work.stored.data());
+            walkChannel(
+                anim, channel, frames,
+                [](const RunAt& at, bool hasNext) { return rotationValues(at, hasNext); },
+                work.stored.data());
             for (std::size_t k = 0; k < frames; ++k) {
                 angles[k] = base + work.stored[k].at * scale;
                 partners[k] = base + work.stored[k].partner * scale;
@@ -110,7 +113,10 @@ void convertBone(const BoneRecord& bone, const BoneAnimRecord& anim, std::size_t
             }
             continue;
         }
-        walkChannel(anim, j, frames, positionValues, work.stored.data());
+        walkChannel(
+            anim, j, frames,
+            [](const RunAt& at, bool hasNext) { return positionValues(at, hasNext); },
+            work.stored.data());
         for (std::size_t k = 0; k < frames; ++k) {
             const StoredValues& stored = work.stored[k];
             const bool hasNextFrame = k + 1 < frames;
