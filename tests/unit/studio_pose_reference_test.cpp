@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -381,14 +382,20 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
+std::string bitsText(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.9g (0x%08x)", double(value),
+                  unsigned(std::bit_cast<std::uint32_t>(value)));
+    return text;
+}
+
 ::testing::AssertionResult sameFloats(const char* what, const float* got, const float* want,
                                       std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         if (!sameBits(got[i], want[i]))
             return ::testing::AssertionFailure()
-                   << what << " element " << i << ": " << got[i] << " (0x" << std::hex
-                   << std::bit_cast<std::uint32_t>(got[i]) << ") against the reference's "
-                   << want[i] << " (0x" << std::bit_cast<std::uint32_t>(want[i]) << ")";
+                   << what << " element " << i << ": " << bitsText(got[i])
+                   << " against the reference's " << bitsText(want[i]);
     return ::testing::AssertionSuccess();
 }
 
@@ -544,26 +551,27 @@ TEST(PoseAgainstReference, PosedFromTheFilesWithoutTable) {
 // A run may store more values than the frames it covers; the decoders then take a frame's partner
 // from the run's next stored value, not from the next frame. Such frames are left to the files.
 TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
-    mdl::ModelDesc model = studiofixture::chainModel(1);
+    mdl::ModelDesc model = studiofixture::chainModel(2);
     model.sequences[0].frameCount = 4;
-    auto& channels = model.sequences[0].blends[0][0];
-    channels[0] = {1, 2, 3, 4};     // position x
-    channels[3] = {10, 20, 30, 40}; // rotation x
-    channels[4] = {50, 60, 70, 80}; // rotation y
-    model.bones[0].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
+    auto& bones = model.sequences[0].blends[0];
+    bones[0][0] = {1, 2, 3, 4};     // bone 0 position x: cut below
+    bones[0][1] = {5, 6, 7, 8};     // bone 0 position y
+    bones[1][3] = {10, 20, 30, 40}; // bone 1 rotation x: cut below
+    bones[1][4] = {50, 60, 70, 80}; // bone 1 rotation y
+    model.bones[1].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
     mdl::ModelFiles files = mdl::writeModel(model);
 
-    // The writer lays the streams one after another: cutting the first two runs to two frames
-    // makes each channel's frames 2 and 3 come from the stream after it.
+    // The writer lays the streams one after another: cutting a channel's first run to two frames
+    // makes its frames 2 and 3 come from the stream after it.
     std::uint8_t* main = files.main.data();
     const auto& header = *recordAt<ModelHeader>(main, 0);
     const auto& sequence = *recordAt<SequenceRecord>(main, header.sequenceOffset);
-    const auto* anim = recordAt<BoneAnimRecord>(
+    auto* anim = recordAt<BoneAnimRecord>(
         main, recordAt<SequenceGroupRecord>(main, header.sequenceGroupOffset)->groupDataOffset +
                   sequence.animOffset);
-    for (const int channel : {0, 3}) {
-        std::uint8_t* run = const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(anim)) +
-                            anim->offset[channel];
+    for (const auto [bone, channel] : {std::pair{0, 0}, std::pair{1, 3}}) {
+        std::uint8_t* run =
+            reinterpret_cast<std::uint8_t*>(anim + bone) + anim[bone].offset[channel];
         ASSERT_EQ(run[0], 4);
         run[1] = 2;
     }
@@ -572,8 +580,12 @@ TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
     ASSERT_TRUE(studiofixture::loadInto(loaded, files));
     const PoseKey* keys = loaded.instance.keyframes.blendSet(0, 0);
     ASSERT_NE(keys, nullptr);
-    EXPECT_FALSE(keys[0].fromFiles);
-    EXPECT_TRUE(keys[1].fromFiles) << "frame 1's partners are not frame 2's values";
+    for (const int bone : {0, 1}) {
+        SCOPED_TRACE("bone " + std::to_string(bone));
+        EXPECT_FALSE(keys[4 * bone].fromFiles);
+        EXPECT_TRUE(keys[4 * bone + 1].fromFiles) << "frame 1's partner is not frame 2's value";
+        EXPECT_FALSE(keys[4 * bone + 2].fromFiles);
+    }
     for (const float frame : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f})
         expectSameDraw(loaded.instance, {0, frame, 0, 0});
 }
