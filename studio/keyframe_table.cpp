@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 namespace {
 
@@ -19,8 +20,8 @@ const SequenceRecord& sequenceAt(const std::uint8_t* modelData, std::int32_t ind
 
 // Frames the table keeps for a sequence: the pose reads frames 0 .. frameCount - 1.
 std::size_t framesOf(const SequenceRecord& sequence) {
-    const std::int32_t frames =
-        sequence.frameCount; // a copy: std::max must not bind a packed field
+    // A copy: std::max must not bind a packed field.
+    const std::int32_t frames = sequence.frameCount;
     return std::size_t(std::max(frames, 1));
 }
 
@@ -34,100 +35,101 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// One channel's stored values at every frame, walking its runs once. read is rotationValues or
-// positionValues, passed as a function object so that it is inlined into the walk.
+// One channel's stored values at `read` frames from frame `first` of a sequence of `frames`
+// frames, walking its runs from `at`, which stands at frame first; `at` moves on by `count` frames,
+// to the start of the next window. read is rotationValues or positionValues, passed as a function
+// object so that it is inlined into the walk.
 template <class ReadValues>
-void walkChannel(const BoneAnimRecord& anim, int channel, std::size_t frames, ReadValues read,
-                 StoredValues* out) {
-    RunAt at = locateFrame(anim, channel, 0);
-    for (std::size_t k = 0; k < frames; ++k) {
-        const bool hasNextFrame = k + 1 < frames;
-        out[k] = read(at, hasNextFrame);
-        if (hasNextFrame) at.advance();
+void walkChannel(RunAt& at, std::size_t frames, std::size_t first, std::size_t read,
+                 std::size_t count, ReadValues values, StoredValues* out) {
+    RunAt walk = at;
+    for (std::size_t i = 0; i < read; ++i) {
+        const bool hasNextFrame = first + i + 1 < frames;
+        out[i] = values(walk, hasNextFrame);
+        if (hasNextFrame) walk.advance();
+        if (i + 1 == count) at = walk;
     }
 }
 
-// Working space for one bone's frames, sized once per table for its longest sequence.
-struct BoneFrames {
-    std::vector<StoredValues> stored;
-    std::vector<float> angles[3], partnerAngles[3];
-    std::vector<HalfAngle> halves[3];
+// Frames are converted a window at a time, so the working space stays small however long a
+// sequence a file claims.
+constexpr std::size_t framesPerWindow = 1024;
 
-    explicit BoneFrames(std::size_t frames) : stored(frames) {
-        for (int j = 0; j < 3; ++j) {
-            angles[j].resize(frames);
-            partnerAngles[j].resize(frames);
-            halves[j].resize(frames);
-        }
-    }
+// Working space for one window of frames and the frame after it.
+struct BoneFrames {
+    static constexpr std::size_t capacity = framesPerWindow + 1;
+    StoredValues stored[capacity];
+    float angles[3][capacity], partnerAngles[3][capacity];
+    HalfAngle halves[3][capacity];
 };
 
-// Every frame of one bone in one blend set, as decodeBoneRotation and decodeBonePosition compute
-// it for a bone without controllers. Channel by channel: each walks its runs once.
-void convertBone(const BoneRecord& bone, const BoneAnimRecord& anim, std::size_t frames,
-                 BoneFrames& work, PoseKey* keys) {
+// Frames first .. first + count - 1 of one bone in one blend set, as decodeBoneRotation and
+// decodeBonePosition compute them for a bone without controllers. Channel by channel, each walking
+// its runs once; the frame after the window is read too, for the partner checks.
+void convertWindow(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt* cursors,
+                   std::size_t frames, std::size_t first, std::size_t count, BoneFrames& work,
+                   PoseKey* keys) {
+    const std::size_t read = first + count < frames ? count + 1 : count;
     for (int j = 0; j < 3; ++j) {
         const int channel = 3 + j;
         const float base = bone.defaultValue[channel], scale = bone.valueScale[channel];
-        float* angles = work.angles[j].data();
-        float* partners = work.partnerAngles[j].data();
+        float* angles = work.angles[j];
+        float* partners = work.partnerAngles[j];
         if (anim.offset[channel] == 0) {
-            std::fill_n(angles, frames, base);
-            std::fill_n(partners, frames, base);
+            std::fill_n(angles, read, base);
+            std::fill_n(partners, read, base);
         } else {
             walkChannel(
-                anim, channel, frames,
+                cursors[channel], frames, first, read, count,
                 [](const RunAt& at, bool hasNext) { return rotationValues(at, hasNext); },
-                work.stored.data());
-            for (std::size_t k = 0; k < frames; ++k) {
-                angles[k] = base + work.stored[k].at * scale;
-                partners[k] = base + work.stored[k].partner * scale;
+                work.stored);
+            for (std::size_t i = 0; i < read; ++i) {
+                angles[i] = base + work.stored[i].at * scale;
+                partners[i] = base + work.stored[i].partner * scale;
             }
         }
         // Most channels hold their angle for many frames: equal bits give equal sines.
-        HalfAngle* halves = work.halves[j].data();
-        for (std::size_t k = 0; k < frames; ++k)
-            halves[k] =
-                k > 0 && sameBits(angles[k], angles[k - 1]) ? halves[k - 1] : halfAngle(angles[k]);
+        HalfAngle* halves = work.halves[j];
+        for (std::size_t i = 0; i < count; ++i)
+            halves[i] =
+                i > 0 && sameBits(angles[i], angles[i - 1]) ? halves[i - 1] : halfAngle(angles[i]);
     }
 
-    for (std::size_t k = 0; k < frames; ++k) {
-        PoseKey& key = keys[k];
-        quatFromHalfAngles(work.halves[0][k], work.halves[1][k], work.halves[2][k], key.rotation);
+    for (std::size_t i = 0; i < count; ++i) {
+        PoseKey& key = keys[first + i];
+        quatFromHalfAngles(work.halves[0][i], work.halves[1][i], work.halves[2][i], key.rotation);
         key.turns = !vec3NearlyEqual(
-            {work.angles[0][k], work.angles[1][k], work.angles[2][k]},
-            {work.partnerAngles[0][k], work.partnerAngles[1][k], work.partnerAngles[2][k]});
+            {work.angles[0][i], work.angles[1][i], work.angles[2][i]},
+            {work.partnerAngles[0][i], work.partnerAngles[1][i], work.partnerAngles[2][i]});
         // A frame stands in for the files only if the angles it turns towards are the next
-        // frame's own.
+        // frame's own (a frame that turns is never the last).
         bool partnerIsNext = true;
         for (int j = 0; j < 3 && key.turns; ++j)
-            partnerIsNext &= sameBits(work.partnerAngles[j][k], work.angles[j][k + 1]);
+            partnerIsNext &= sameBits(work.partnerAngles[j][i], work.angles[j][i + 1]);
         key.fromFiles = !partnerIsNext;
     }
 
     for (int j = 0; j < 3; ++j) {
         if (anim.offset[j] == 0) {
-            for (std::size_t k = 0; k < frames; ++k) {
-                keys[k].positionMode[j] = PositionMode::fixed;
-                keys[k].position[j] = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                keys[first + i].positionMode[j] = PositionMode::fixed;
+                keys[first + i].position[j] = 0;
             }
             continue;
         }
         walkChannel(
-            anim, j, frames,
-            [](const RunAt& at, bool hasNext) { return positionValues(at, hasNext); },
-            work.stored.data());
-        for (std::size_t k = 0; k < frames; ++k) {
-            const StoredValues& stored = work.stored[k];
-            const bool hasNextFrame = k + 1 < frames;
+            cursors[j], frames, first, read, count,
+            [](const RunAt& at, bool hasNext) { return positionValues(at, hasNext); }, work.stored);
+        for (std::size_t i = 0; i < count; ++i) {
+            PoseKey& key = keys[first + i];
+            const StoredValues& stored = work.stored[i];
             // The last frame is posed with fraction 0, where the interpolation gives the stored
             // value itself; there is no next key to interpolate towards.
-            const bool interpolate = stored.interpolate && hasNextFrame;
-            keys[k].positionMode[j] =
-                interpolate ? PositionMode::interpolate : PositionMode::stored;
-            keys[k].position[j] = std::int16_t(stored.at); // a stored int16, exactly
-            if (interpolate && !sameBits(stored.partner, work.stored[k + 1].at))
-                keys[k].fromFiles = true;
+            const bool interpolate = stored.interpolate && first + i + 1 < frames;
+            key.positionMode[j] = interpolate ? PositionMode::interpolate : PositionMode::stored;
+            key.position[j] = std::int16_t(stored.at); // a stored int16, exactly
+            if (interpolate && !sameBits(stored.partner, work.stored[i + 1].at))
+                key.fromFiles = true;
         }
     }
 }
@@ -176,10 +178,7 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
         keyCount += std::size_t(blendSetsRead(sequence.blendCount)) * at.setSize;
     }
     table.keys_.resize(keyCount);
-    std::size_t longest = 1;
-    for (std::int32_t i = 0; i < header.sequenceCount; ++i)
-        longest = std::max(longest, framesOf(sequenceAt(model, i)));
-    BoneFrames work(longest);
+    const auto work = std::make_unique_for_overwrite<BoneFrames>();
 
     for (std::int32_t i = 0; i < header.sequenceCount; ++i) {
         const SequenceRecord& sequence = sequenceAt(model, i);
@@ -194,10 +193,17 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
             for (int b = 0; b < boneCount; ++b) {
                 const BoneRecord& bone = *recordAt<BoneRecord>(model, header.boneOffset, b);
                 PoseKey* boneKeys = setKeys + std::size_t(b) * frames;
-                if (hasController(bone))
+                if (hasController(bone)) {
                     for (std::size_t k = 0; k < frames; ++k) boneKeys[k].fromFiles = true;
-                else
-                    convertBone(bone, setAnim[b], frames, work, boneKeys);
+                    continue;
+                }
+                RunAt cursors[boneChannelCount] = {};
+                for (int channel = 0; channel < boneChannelCount; ++channel)
+                    if (setAnim[b].offset[channel] != 0)
+                        cursors[channel] = locateFrame(setAnim[b], channel, 0);
+                for (std::size_t first = 0; first < frames; first += framesPerWindow)
+                    convertWindow(bone, setAnim[b], cursors, frames, first,
+                                  std::min(framesPerWindow, frames - first), *work, boneKeys);
             }
         }
     }

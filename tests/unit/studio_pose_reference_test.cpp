@@ -569,7 +569,7 @@ TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
     auto* anim = recordAt<BoneAnimRecord>(
         main, recordAt<SequenceGroupRecord>(main, header.sequenceGroupOffset)->groupDataOffset +
                   sequence.animOffset);
-    for (const auto [bone, channel] : {std::pair{0, 0}, std::pair{1, 3}}) {
+    for (const auto& [bone, channel] : {std::pair{0, 0}, std::pair{1, 3}}) {
         std::uint8_t* run =
             reinterpret_cast<std::uint8_t*>(anim + bone) + anim[bone].offset[channel];
         ASSERT_EQ(run[0], 4);
@@ -597,12 +597,31 @@ mdl::ModelDesc longSequence(int frames) {
     mdl::ModelDesc model = studiofixture::chainModel(maxBones);
     model.sequences[0].frameCount = frames;
     model.sequences[0].blends.assign(4, mdl::BlendSet(maxBones));
-    // Bone 1 turns about x over the first frames, then holds: the stream stays short.
-    mdl::ChannelFrames turn(std::size_t(frames), 300);
-    for (int f = 0; f < 4 && f < frames; ++f) turn[std::size_t(f)] = std::int16_t(100 * f);
+    // Bone 1 turns about x and moves along x over the first frames and again across frame 1024
+    // (where the conversion starts a new window of frames), and holds still in between.
+    mdl::ChannelFrames turn(std::size_t(frames), 300), move(std::size_t(frames), 7);
+    for (int f = 0; f < frames; ++f)
+        if (f < 4 || (f >= 1020 && f < 1030)) {
+            turn[std::size_t(f)] = std::int16_t(100 * (f % 7));
+            move[std::size_t(f)] = std::int16_t(f % 5);
+        }
     model.sequences[0].blends[1][1][3] = turn;
+    model.sequences[0].blends[1][1][0] = move;
     model.bones[1].valueScale = {1, 1, 1, 0.01f, 0.01f, 0.01f};
     return model;
+}
+
+// A model without bones needs no keys, whatever frame count its sequences claim: the load must not
+// size anything by the frame count alone.
+TEST(KeyframeTableLimit, SequencesOfAModelWithoutBones) {
+    mdl::ModelDesc model = studiofixture::chainModel(1);
+    model.sequences[0].frameCount = 0x7FFFFFFF;
+    mdl::ModelFiles files = mdl::writeModel(model);
+    recordAt<ModelHeader>(files.main.data(), 0)->boneCount = 0; // our writer wants a bone
+    studiofixture::Loaded loaded;
+    ASSERT_TRUE(studiofixture::loadInto(loaded, files));
+    EXPECT_EQ(loaded.instance.keyframes.blendSet(0, 0), nullptr);
+    expectSameDraw(loaded.instance, {0, 1000.5f, 0, 0});
 }
 
 TEST(KeyframeTableLimit, ModelsOverTheLimitArePosedFromTheirFiles) {
@@ -630,7 +649,8 @@ TEST(KeyframeTableLimit, ModelsOverTheLimitArePosedFromTheirFiles) {
                 ? "keyframe table: " + std::to_string(loaded->instance.keyframes.bytes()) + " bytes"
                 : "keyframe table: none";
         EXPECT_NE(report.find(expected), std::string::npos) << report;
-        for (const float frame : {0.0f, 1.5f, 2.25f, float(frames - 1)})
+        for (const float frame :
+             {0.0f, 1.5f, 2.25f, 1022.5f, 1023.0f, 1023.5f, 1024.25f, float(frames - 1)})
             for (const auto& blend : blendPositions)
                 expectSameDraw(loaded->instance, {0, frame, blend[0], blend[1]});
     }
