@@ -101,11 +101,12 @@ void convertWindow(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt* cu
         key.turns = !vec3NearlyEqual(
             {work.angles[0][i], work.angles[1][i], work.angles[2][i]},
             {work.partnerAngles[0][i], work.partnerAngles[1][i], work.partnerAngles[2][i]});
-        // A frame stands in for the files only if the angles it turns towards are the next
-        // frame's own (a frame that turns is never the last).
-        bool partnerIsNext = true;
-        for (int j = 0; j < 3 && key.turns; ++j)
-            partnerIsNext &= sameBits(work.partnerAngles[j][i], work.angles[j][i + 1]);
+        // A frame that turns stands in for the files only if the angles it turns towards are the
+        // next frame's own. (A run storing more values than its frames can make even the last
+        // frame turn, towards a value past the sequence.)
+        bool partnerIsNext = !key.turns || first + i + 1 < frames;
+        for (int j = 0; j < 3 && key.turns && partnerIsNext; ++j)
+            partnerIsNext = sameBits(work.partnerAngles[j][i], work.angles[j][i + 1]);
         key.fromFiles = !partnerIsNext;
     }
 

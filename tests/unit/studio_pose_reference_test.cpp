@@ -586,6 +586,9 @@ TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
         EXPECT_TRUE(keys[4 * bone + 1].fromFiles) << "frame 1's partner is not frame 2's value";
         EXPECT_FALSE(keys[4 * bone + 2].fromFiles);
     }
+    // Frame 3, the last, reads its rotation partner from a run of four stored values: it turns
+    // towards a value past the sequence (weighted 0, but the slerp's rounding shows).
+    EXPECT_TRUE(keys[4 + 3].fromFiles);
     for (const float frame : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f})
         expectSameDraw(loaded.instance, {0, frame, 0, 0});
 }
