@@ -87,10 +87,11 @@ void poseOnly(benchmark::State& state, ModelInstance& instance) {
     }
 }
 
-// The trigonometry the heavy pose cannot avoid, through the same math routines: per bone and blend
-// set two angle triples turned into quaternions (the frames on either side of the position) and one
-// spherical interpolation between them, then one more interpolation per bone for each of the three
-// blends. Angles in the heavy model's range (stored values -20..20 times 0.01).
+// The trigonometry the heavy pose made before the keyframe table, through the same math routines:
+// per bone and blend set two angle triples turned into quaternions (the frames on either side of
+// the position) and one spherical interpolation between them, then one more interpolation per bone
+// for each of the three blends. The table leaves only the interpolations to the draw. Angles in
+// the heavy model's range (stored values -20..20 times 0.01).
 void poseTrigonometry(benchmark::State& state) {
     constexpr int decodes = 4 * maxBones, blends = 3 * maxBones;
     static Vec3 first[decodes], second[decodes];
@@ -191,8 +192,9 @@ int main(int argc, char** argv) {
     return runWithComparisons(
         argc, argv,
         {{"character draw, default model", "characterDraw/defaultCharacter",
-          "floorOfArithmetic/defaultCharacter"},
+          "floorOfArithmetic/defaultCharacter", 1.6},
          {"character draw, heavy model", "characterDraw/heavy", "floorOfArithmetic/heavy", 2.0},
          {"  of which the pose, heavy model", "poseOnly/heavy", "floorOfArithmetic/heavy"},
-         {"  of which its trigonometry", "poseTrigonometry", "floorOfArithmetic/heavy"}});
+         {"  trigonometry of the pose before the table", "poseTrigonometry",
+          "floorOfArithmetic/heavy"}});
 }

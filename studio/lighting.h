@@ -57,13 +57,17 @@ inline LightTerms currentLightTerms() {
 // Light value in [0, 1] of a normal whose dot product with its bone's light vector is c (c = -1:
 // the normal faces the light). The wrap factor lets light reach past the terminator: with 1.5
 // every normal with c <= -0.5 is fully lit.
+//
+// Written as selects between values computed in any case, so that a loop over many normals has no
+// branch in it and the compiler can work on several normals at once.
 inline float diffuseLightValue(const LightTerms& terms, float c) {
-    if (c > 1.0f) c = 1.0f;
-    float illum = terms.ambient + terms.shade;
+    c = c > 1.0f ? 1.0f : c;
     const float wrapped = (c + terms.wrap - 1.0f) / terms.wrap;
-    if (wrapped > 0.0f) illum -= terms.shade * wrapped;
-    if (illum <= 0.0f) illum = 0.0f;
-    if (illum > 255.0f) illum = 255.0f;
+    const float full = terms.ambient + terms.shade;
+    const float shaded = full - terms.shade * wrapped;
+    float illum = wrapped > 0.0f ? shaded : full;
+    illum = illum <= 0.0f ? 0.0f : illum;
+    illum = illum > 255.0f ? 255.0f : illum;
     return illum / 255.0f;
 }
 

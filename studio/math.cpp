@@ -38,13 +38,7 @@ void rotateByInverse(const Vec3& v, const Mat3x4& m, Vec3& out) {
 }
 
 void anglesToQuat(const Vec3& a, Quat& q) {
-    const float sx = std::sin(a.x * 0.5f), cx = std::cos(a.x * 0.5f);
-    const float sy = std::sin(a.y * 0.5f), cy = std::cos(a.y * 0.5f);
-    const float sz = std::sin(a.z * 0.5f), cz = std::cos(a.z * 0.5f);
-    q.x = sx * cy * cz - cx * sy * sz;
-    q.y = cx * sy * cz + sx * cy * sz;
-    q.z = cx * cy * sz - sx * sy * cz;
-    q.w = cx * cy * cz + sx * sy * sz;
+    quatFromHalfAngles(halfAngle(a.x), halfAngle(a.y), halfAngle(a.z), q);
 }
 
 void quatToMatrix(const Quat& q, Mat3x4& m) {

@@ -7,6 +7,7 @@
 // inputs.
 #pragma once
 
+#include <cmath>
 #include <numbers>
 
 struct Vec3 {
@@ -49,6 +50,23 @@ inline void transformPoint(const Vec3& v, const Mat3x4& m, Vec3& out) {
 
 // Euler angles in radians (x applied first, then y, then z: Rz * Ry * Rx) to a unit quaternion.
 void anglesToQuat(const Vec3& angles, Quat& out);
+
+// anglesToQuat in two steps, for callers that convert many triples sharing angles: the sine and
+// cosine of each half angle, then their products.
+struct HalfAngle {
+    float sin, cos;
+};
+inline HalfAngle halfAngle(float angle) {
+    return {std::sin(angle * 0.5f), std::cos(angle * 0.5f)};
+}
+inline void quatFromHalfAngles(const HalfAngle& x, const HalfAngle& y, const HalfAngle& z,
+                               Quat& q) {
+    const float sx = x.sin, cx = x.cos, sy = y.sin, cy = y.cos, sz = z.sin, cz = z.cos;
+    q.x = sx * cy * cz - cx * sy * sz;
+    q.y = cx * sy * cz + sx * cy * sz;
+    q.z = cx * cy * sz - sx * sy * cz;
+    q.w = cx * cy * cz + sx * sy * sz;
+}
 
 // Writes the rotation of q into columns 0-2 of m; column 3 is left as it was.
 void quatToMatrix(const Quat& q, Mat3x4& m);

@@ -11,9 +11,50 @@ ChromeCoord chromeCoords[maxSubModelNormals];
 
 namespace {
 
+// Per normal of the submodel being prepared: its dot product with its bone's light vector, then its
+// light value.
+float lightValues[maxSubModelNormals];
+
 Vec3 loadVec3(const std::uint8_t* file, std::int32_t offset, int index) {
     const PackedVec3& p = *recordAt<PackedVec3>(file, offset, index);
     return {p.x, p.y, p.z};
+}
+
+void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
+    // Packed fields are copied first: std::min takes references, and a reference to a field of
+    // a record at an odd file offset would be misaligned.
+    const std::int32_t storedVertices = sub.vertexCount;
+    const int vertexCount = std::min(storedVertices, maxSubModelVertices);
+    const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
+    const PackedVec3* vertices = recordAt<PackedVec3>(file, sub.vertexOffset);
+    // transformPoint written out on plain float temporaries, the same sums in the same order: the
+    // compiler then keeps the loop scalar and tight instead of shuffling two-float pieces.
+    for (int v = 0; v < vertexCount; ++v) {
+        const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
+        const float(*m)[4] = boneTransforms[vertexBones[v]].m;
+        const float outX = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3];
+        const float outY = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
+        const float outZ = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];
+        transformedVertices[v] = {outX, outY, outZ};
+    }
+}
+
+// The diffuse light of normals first .. end - 1 in passes: the dot products, which fetch each
+// normal's bone; the light values, a plain loop over consecutive floats that the compiler runs on
+// several normals at once; and the colours.
+void diffuseColours(const std::uint8_t* file, const SubModelRecord& sub, int first, int end,
+                    const LightTerms& terms, const Vec3& colour) {
+    const std::uint8_t* normalBones = file + sub.normalBoneOffset;
+    const PackedVec3* normals = recordAt<PackedVec3>(file, sub.normalOffset);
+    for (int n = first; n < end; ++n) {
+        const Vec3& light = boneLightVectors[normalBones[n]];
+        lightValues[n] = light.x * normals[n].x + light.y * normals[n].y + light.z * normals[n].z;
+    }
+    for (int n = first; n < end; ++n) lightValues[n] = diffuseLightValue(terms, lightValues[n]);
+    for (int n = first; n < end; ++n) {
+        const float value = lightValues[n];
+        normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
+    }
 }
 
 } // namespace
@@ -51,15 +92,7 @@ const TextureRecord& meshTexture(const ModelInstance& instance, const std::uint8
 void prepareSubModel(const ModelInstance& instance) {
     const std::uint8_t* file = instance.modelData;
     const SubModelRecord& sub = *instance.currentSubModel;
-
-    // Packed fields are copied first: std::min takes references, and a reference to a field of
-    // a record at an odd file offset would be misaligned.
-    const std::int32_t storedVertices = sub.vertexCount;
-    const int vertexCount = std::min(storedVertices, maxSubModelVertices);
-    const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
-    for (int v = 0; v < vertexCount; ++v)
-        transformPoint(loadVec3(file, sub.vertexOffset, v), boneTransforms[vertexBones[v]],
-                       transformedVertices[v]);
+    transformVertices(file, sub);
 
     // The light values and colour are read once here rather than per normal: every colour stored
     // could otherwise alias them, and they would be loaded again for the next normal.
@@ -77,13 +110,13 @@ void prepareSubModel(const ModelInstance& instance) {
             for (int i = n; i < end; ++i)
                 chromeCoords[i] =
                     chromeTexCoords(instance, normalBones[i], loadVec3(file, sub.normalOffset, i));
-        const bool flat = flags & textureFlatShade;
-        for (; n < end; ++n) {
-            const float value =
-                flat ? flatValue
-                     : diffuseLightValue(terms, dot(boneLightVectors[normalBones[n]],
-                                                    loadVec3(file, sub.normalOffset, n)));
-            normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
+        if (flags & textureFlatShade) {
+            for (int i = n; i < end; ++i)
+                normalColours[i] = {flatValue * colour.x, flatValue * colour.y,
+                                    flatValue * colour.z};
+        } else {
+            diffuseColours(file, sub, n, end, terms, colour);
         }
+        n = end;
     }
 }

@@ -96,6 +96,7 @@ std::optional<ModelProblem> adoptModelFiles(ModelInstance& instance, ModelFileSe
         instance.ownedFiles[2 + n] = used ? std::move(files.groups[n].bytes) : nullptr;
         instance.groupData[n] = instance.ownedFiles[2 + n].get();
     }
+    instance.keyframes = KeyframeTable::build(instance);
 
     const auto* texHeader = recordAt<ModelHeader>(instance.textureData, 0);
     if (texHeader->textureOffset != 0) {

@@ -6,6 +6,7 @@
 // renderModelInstance (model_render.h) advances and draws it every frame.
 #pragma once
 
+#include "studio/keyframe_table.h"
 #include "studio/math.h"
 #include "studio/records.h"
 
@@ -34,6 +35,7 @@ struct ModelInstance {
     std::uint8_t* textureData = nullptr; // texture-supplying file (modelData when it has textures)
     std::uint8_t* groupData[maxSequenceGroups] = {}; // entry n: sequence group file n; 0 unused
     float boneAdjust[maxBoneControllers] = {}; // per bone-controller record, written by the pose
+    KeyframeTable keyframes; // the sequences' frames converted at load (keyframe_table.h)
 
     // Reads all files of the model from the main file's path; see initModelInstance.
     void loadFiles(const char* path);

@@ -1,6 +1,8 @@
 // Pose computation: run-length channel decoding, controller adjustments, blending, bone chain.
 #include "studio/pose.h"
 
+#include "studio/channel_stream.h"
+
 #include <algorithm>
 
 PoseBuffer poseBuffers[4];
@@ -17,26 +19,74 @@ int boneCountOf(const ModelHeader& header) {
     return std::min(count, maxBones);
 }
 
-// A channel's value stream, positioned at the run that holds one frame.
-struct RunAt {
-    const std::uint8_t* run; // the run's header: validCount, totalCount
-    int kk;                  // the frame within the run
-
-    int validCount() const { return run[0]; }
-    int totalCount() const { return run[1]; }
-    float value(int index) const { return float(loadInt16(run + 2 + 2 * index)); }
-    // First stored value of the following run (its header sits right after our last value).
-    float next() const { return float(loadInt16(run + 2 * (validCount() + 1) + 2)); }
+// Where a frame position falls: frame k, the fraction s towards frame k + 1, and whether frame k +
+// 1 exists. The frame step keeps the position in [0, frameCount - 1); a single-frame sequence sits
+// at 0. Anything else (a sequence switched under a later frame) is held at the last frame so the
+// decoders never walk past a channel's runs.
+struct FrameAt {
+    int k;
+    float s;
+    bool hasNextFrame;
 };
 
-RunAt locateFrame(const BoneAnimRecord& anim, int channel, int k) {
-    const std::uint8_t* run = reinterpret_cast<const std::uint8_t*>(&anim) + anim.offset[channel];
-    int kk = k;
-    while (run[1] <= kk) {
-        kk -= run[1];
-        run += 2 * (run[0] + 1);
+FrameAt frameAt(const SequenceRecord& sequence, float framePosition) {
+    const int lastFrame = std::max(sequence.frameCount - 1, 0);
+    if (!(framePosition >= 0.0f)) framePosition = 0.0f;
+    if (framePosition < float(lastFrame)) {
+        const int k = int(framePosition);
+        return {k, framePosition - float(k), true};
     }
-    return {run, kk};
+    return {lastFrame, 0.0f, false};
+}
+
+// Rotation and position of a bone at fraction s of a key's frame; next is the following frame's
+// key, read only when the key turns or interpolates a position.
+void poseFromKey(const PoseKey& key, const PoseKey* next, const BoneRecord& bone, float s,
+                 Quat& rotation, Vec3& position) {
+    if (key.turns) {
+        Quat partner = next->rotation; // the slerp may negate its copy
+        quatSlerp(key.rotation, partner, s, rotation);
+    } else {
+        rotation = key.rotation;
+    }
+    float p[3];
+    for (int j = 0; j < 3; ++j) {
+        p[j] = bone.defaultValue[j];
+        if (key.positionMode[j] == PositionMode::stored)
+            p[j] += float(key.position[j]) * bone.valueScale[j];
+        else if (key.positionMode[j] == PositionMode::interpolate)
+            p[j] += positionAt({float(key.position[j]), float(next->position[j]), true}, s) *
+                    bone.valueScale[j];
+    }
+    position = {p[0], p[1], p[2]};
+}
+
+// Decodes one blend set into target. keys (nullptr without a keyframe table) holds the set's
+// converted frames; a bone's key stands in for its run decoding unless it is marked fromFiles.
+void poseBlendSet(ModelInstance& instance, PoseBuffer& target, const SequenceRecord& sequence,
+                  const BoneAnimRecord* firstAnim, const PoseKey* keys, float framePosition) {
+    const auto [k, s, hasNextFrame] = frameAt(sequence, framePosition);
+    const ModelHeader& header = instance.header();
+    const int boneCount = boneCountOf(header);
+    const std::int32_t frameCount = sequence.frameCount; // a copy, not a packed-field reference
+    const std::size_t frames = std::size_t(std::max(frameCount, 1)); // keys per bone
+    for (int b = 0; b < boneCount; ++b) {
+        const BoneRecord& bone = *recordAt<BoneRecord>(instance.modelData, header.boneOffset, b);
+        const PoseKey* key = keys ? keys + std::size_t(b) * frames + std::size_t(k) : nullptr;
+        if (key && !key->fromFiles) {
+            poseFromKey(*key, key + 1, bone, s, target.rotations[b], target.positions[b]);
+        } else {
+            target.rotations[b] =
+                decodeBoneRotation(instance, k, s, bone, firstAnim[b], hasNextFrame);
+            target.positions[b] =
+                decodeBonePosition(instance, k, s, bone, firstAnim[b], hasNextFrame);
+        }
+    }
+
+    const int m = sequence.motionBone;
+    if (sequence.motionFlags & 1) target.positions[m].x = 0.0f;
+    if (sequence.motionFlags & 2) target.positions[m].y = 0.0f;
+    if (sequence.motionFlags & 4) target.positions[m].z = 0.0f;
 }
 
 } // namespace
@@ -87,24 +137,10 @@ Quat decodeBoneRotation(const ModelInstance& instance, int k, float s, const Bon
         if (anim.offset[channel] == 0) {
             a1[j] = a2[j] = base;
         } else {
-            const RunAt at = locateFrame(anim, channel, k);
-            const int valid = at.validCount(), total = at.totalCount(), kk = at.kk;
-            // Frame k + 1 stays in this run unless the run ends at frame k.
-            const bool partnerInRun = total > kk + 1 || !hasNextFrame;
-            float r0, r1;
-            if (valid > kk) {
-                r0 = at.value(kk);
-                if (valid > kk + 1)
-                    r1 = at.value(kk + 1);
-                else
-                    r1 = partnerInRun ? r0 : at.next();
-            } else {
-                r0 = at.value(valid - 1);
-                r1 = partnerInRun ? r0 : at.next();
-            }
+            const StoredValues stored = rotationValues(locateFrame(anim, channel, k), hasNextFrame);
             const float scale = bone.valueScale[channel];
-            a1[j] = base + r0 * scale;
-            a2[j] = base + r1 * scale;
+            a1[j] = base + stored.at * scale;
+            a2[j] = base + stored.partner * scale;
         }
         const int controller = bone.controllerIndex[channel];
         if (controller != -1) {
@@ -127,20 +163,9 @@ Vec3 decodeBonePosition(const ModelInstance& instance, int k, float s, const Bon
     float p[3];
     for (int j = 0; j < 3; ++j) {
         p[j] = bone.defaultValue[j];
-        if (anim.offset[j] != 0) {
-            const RunAt at = locateFrame(anim, j, k);
-            const int valid = at.validCount(), total = at.totalCount(), kk = at.kk;
-            float stored;
-            if (valid > kk + 1)
-                stored = (1.0f - s) * at.value(kk) + s * at.value(kk + 1);
-            else if (valid > kk)
-                stored = at.value(kk); // a run's last stored value stands alone
-            else if (total > kk + 1 || !hasNextFrame)
-                stored = at.value(valid - 1);
-            else
-                stored = (1.0f - s) * at.value(valid - 1) + s * at.next();
-            p[j] += stored * bone.valueScale[j];
-        }
+        if (anim.offset[j] != 0)
+            p[j] += positionAt(positionValues(locateFrame(anim, j, k), hasNextFrame), s) *
+                    bone.valueScale[j];
         const int controller = bone.controllerIndex[j];
         if (controller != -1) p[j] += instance.boneAdjust[controller];
     }
@@ -149,31 +174,7 @@ Vec3 decodeBonePosition(const ModelInstance& instance, int k, float s, const Bon
 
 void poseSequence(ModelInstance& instance, PoseBuffer& target, const SequenceRecord& sequence,
                   const BoneAnimRecord* firstAnim, float framePosition) {
-    // The frame step keeps the position in [0, frameCount - 1); a single-frame sequence sits at 0.
-    // Anything else (a sequence switched under a later frame) is held at the last frame so the
-    // decoders never walk past a channel's runs.
-    const int lastFrame = std::max(sequence.frameCount - 1, 0);
-    if (!(framePosition >= 0.0f)) framePosition = 0.0f;
-    int k = lastFrame;
-    float s = 0.0f;
-    if (framePosition < float(lastFrame)) {
-        k = int(framePosition);
-        s = framePosition - float(k);
-    }
-    const bool hasNextFrame = k < lastFrame;
-
-    const ModelHeader& header = instance.header();
-    const int boneCount = boneCountOf(header);
-    for (int b = 0; b < boneCount; ++b) {
-        const BoneRecord& bone = *recordAt<BoneRecord>(instance.modelData, header.boneOffset, b);
-        target.rotations[b] = decodeBoneRotation(instance, k, s, bone, firstAnim[b], hasNextFrame);
-        target.positions[b] = decodeBonePosition(instance, k, s, bone, firstAnim[b], hasNextFrame);
-    }
-
-    const int m = sequence.motionBone;
-    if (sequence.motionFlags & 1) target.positions[m].x = 0.0f;
-    if (sequence.motionFlags & 2) target.positions[m].y = 0.0f;
-    if (sequence.motionFlags & 4) target.positions[m].z = 0.0f;
+    poseBlendSet(instance, target, sequence, firstAnim, nullptr, framePosition);
 }
 
 void blendPoses(const ModelInstance& instance, PoseBuffer& a, PoseBuffer& b, float fraction) {
@@ -203,13 +204,17 @@ void setupBones(ModelInstance& instance) {
 
     // The controller offsets depend only on the instance's bytes: once for every blend set.
     computeBoneAdjust(instance);
-    poseSequence(instance, poseBuffers[0], sequence, block, instance.frame);
+    const auto poseSet = [&](int set) {
+        poseBlendSet(instance, poseBuffers[set], sequence, block + set * setStride,
+                     instance.keyframes.blendSet(instance.sequenceIndex, set), instance.frame);
+    };
+    poseSet(0);
     if (sets >= 2) {
-        poseSequence(instance, poseBuffers[1], sequence, block + setStride, instance.frame);
+        poseSet(1);
         blendPoses(instance, poseBuffers[0], poseBuffers[1], instance.blendBytes[0] / 255.0f);
         if (sets == 4) {
-            poseSequence(instance, poseBuffers[2], sequence, block + 2 * setStride, instance.frame);
-            poseSequence(instance, poseBuffers[3], sequence, block + 3 * setStride, instance.frame);
+            poseSet(2);
+            poseSet(3);
             blendPoses(instance, poseBuffers[2], poseBuffers[3], instance.blendBytes[0] / 255.0f);
             blendPoses(instance, poseBuffers[0], poseBuffers[2], instance.blendBytes[1] / 255.0f);
         }

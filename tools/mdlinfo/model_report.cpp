@@ -1,6 +1,7 @@
 // Reading a model's files and formatting mdlinfo's report.
 #include "tools/mdlinfo/model_report.h"
 
+#include "studio/keyframe_table.h"
 #include "studio/model_files.h"
 #include "studio/model_names.h"
 #include "studio/records.h"
@@ -144,6 +145,16 @@ void describeTextures(std::string& out, const std::uint8_t* file, const ModelHea
     }
 }
 
+// The memory the loader spends on converting the keyframes once (keyframe_table.h).
+void describeKeyframeTable(std::string& out, const std::uint8_t* file) {
+    const std::uint64_t bytes = KeyframeTable::bytesNeeded(file);
+    if (bytes <= keyframeTableLimit)
+        line(out, "keyframe table: %llu bytes, converted at load", (unsigned long long)bytes);
+    else
+        line(out, "keyframe table: none, it would pass %zu MiB; posed from the files at each draw",
+             keyframeTableLimit >> 20);
+}
+
 } // namespace
 
 ModelBytes ModelRead::bytes() const {
@@ -212,6 +223,7 @@ std::string describeModel(const ModelRead& model) {
     describeBones(out, file, h);
     describeControllers(out, file, h);
     describeSequences(out, file, h);
+    describeKeyframeTable(out, file);
     describeBodyParts(out, file, h);
     if (h.textureCount == 0)
         describeTextures(out, bytes.texture.data(), *recordAt<ModelHeader>(bytes.texture.data(), 0),

@@ -1,0 +1,77 @@
+// Reading one animation channel's run-length value stream at a frame.
+//
+// The draw-time pose decoders and the load-time keyframe table (keyframe_table.h) both go through
+// these routines, so the values a frame stands for are worked out by one piece of code. The
+// stream has been validated at load: its runs cover every frame of the sequence.
+#pragma once
+
+#include "studio/records.h"
+
+#include <cstdint>
+
+// A channel's value stream, positioned at the run that holds one frame.
+struct RunAt {
+    const std::uint8_t* run; // the run's header: validCount, totalCount
+    int kk;                  // the frame within the run
+
+    int validCount() const { return run[0]; }
+    int totalCount() const { return run[1]; }
+    float value(int index) const { return float(loadInt16(run + 2 + 2 * index)); }
+    // First stored value of the following run (its header sits right after our last value).
+    float next() const { return float(loadInt16(run + 2 * (validCount() + 1) + 2)); }
+
+    // Moves on to the following frame.
+    void advance() {
+        if (++kk < totalCount()) return;
+        run += 2 * (validCount() + 1);
+        kk = 0;
+    }
+};
+
+// The run holding frame k of a channel whose offset is not 0.
+inline RunAt locateFrame(const BoneAnimRecord& anim, int channel, int k) {
+    const std::uint8_t* run = reinterpret_cast<const std::uint8_t*>(&anim) + anim.offset[channel];
+    int kk = k;
+    while (run[1] <= kk) {
+        kk -= run[1];
+        run += 2 * (run[0] + 1);
+    }
+    return {run, kk};
+}
+
+// Stored values of a channel at frame k: the frame's own and its partner for frame k + 1.
+// hasNextFrame is false on the sequence's last frame, whose partner is the frame itself.
+struct StoredValues {
+    float at, partner;
+    bool interpolate; // positions only: whether the fraction moves the value towards the partner
+};
+
+// A rotation channel always turns towards frame k + 1's value; it stays in this run unless the run
+// ends at frame k.
+inline StoredValues rotationValues(const RunAt& at, bool hasNextFrame) {
+    const int valid = at.validCount(), total = at.totalCount(), kk = at.kk;
+    const bool partnerInRun = total > kk + 1 || !hasNextFrame;
+    if (valid > kk) {
+        const float r0 = at.value(kk);
+        if (valid > kk + 1) return {r0, at.value(kk + 1), true};
+        return {r0, partnerInRun ? r0 : at.next(), true};
+    }
+    const float r0 = at.value(valid - 1);
+    return {r0, partnerInRun ? r0 : at.next(), true};
+}
+
+// A position channel interpolates within a run's stored values and from the repeated tail into the
+// next run, but a run's last stored value stands alone.
+inline StoredValues positionValues(const RunAt& at, bool hasNextFrame) {
+    const int valid = at.validCount(), total = at.totalCount(), kk = at.kk;
+    if (valid > kk + 1) return {at.value(kk), at.value(kk + 1), true};
+    if (valid > kk) return {at.value(kk), at.value(kk), false};
+    const float last = at.value(valid - 1);
+    if (total > kk + 1 || !hasNextFrame) return {last, last, false};
+    return {last, at.next(), true};
+}
+
+// The stored value a position channel stands for at fraction s of its frame.
+inline float positionAt(const StoredValues& values, float s) {
+    return values.interpolate ? (1.0f - s) * values.at + s * values.partner : values.at;
+}
