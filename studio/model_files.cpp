@@ -97,14 +97,15 @@ std::optional<ModelProblem> adoptModelFiles(ModelInstance& instance, ModelFileSe
         instance.groupData[n] = instance.ownedFiles[2 + n].get();
     }
 
+    // The table's place and size are read once: each upload writes a name into the buffer, and
+    // the validator only promised that no name lands on a byte read after it.
     const auto* texHeader = recordAt<ModelHeader>(instance.textureData, 0);
-    if (texHeader->textureOffset != 0) {
-        for (std::int32_t i = 0; i < texHeader->textureCount; ++i) {
-            auto* record =
-                recordAt<TextureRecord>(instance.textureData, texHeader->textureOffset, i);
-            const std::uint8_t* pixels = instance.textureData + record->pixelOffset;
-            upload(*record, pixels, pixels + std::size_t(record->width) * record->height);
-        }
+    const std::int32_t tableOffset = texHeader->textureOffset;
+    const std::int32_t textures = tableOffset == 0 ? 0 : texHeader->textureCount;
+    for (std::int32_t i = 0; i < textures; ++i) {
+        auto* record = recordAt<TextureRecord>(instance.textureData, tableOffset, i);
+        const std::uint8_t* pixels = instance.textureData + record->pixelOffset;
+        upload(*record, pixels, pixels + std::size_t(record->width) * record->height);
     }
     return std::nullopt;
 }
