@@ -118,8 +118,11 @@ std::optional<ModelProblem> loadModelFromBytes(ModelInstance& instance,
     ModelFileSet files;
     files.main = copyOf(main);
     files.texture = copyOf(texture);
-    for (std::size_t n = 1; n < groups.size() && n < std::size_t(maxSequenceGroups); ++n)
-        files.groups[n] = copyOf(groups[n]);
+    // A group file not given is an empty one, as a file read from disk is: every buffer exists,
+    // so even an animation block of no bytes has an address.
+    for (std::size_t n = 1; n < std::size_t(maxSequenceGroups); ++n)
+        files.groups[n] = copyOf(n < groups.size() ? std::span<const std::uint8_t>(groups[n])
+                                                   : std::span<const std::uint8_t>());
     return adoptModelFiles(instance, std::move(files), upload);
 }
 
