@@ -5,16 +5,18 @@
 // fuzz_model_load. Only a model the loader accepts is drawn: three frames, each selecting a
 // sequence, setting the blenders, stepping the frame and running the pose, the lighting and the
 // CPU half of the mesh drawing, then walking every mesh's triangle commands the way the GL half
-// does and reading the prepared arrays at each index. The validator promises all of this stays in
-// bounds; ASan and UBSan hold it to that.
+// does and reading the prepared arrays at each index. The uploads write varied names
+// (upload_names.h, chosen by the input's last byte) where the textures' pixel offsets were. The
+// validator promises all of this stays in bounds whatever the names; ASan and UBSan hold it to
+// that.
 #include "draw_controls.h"
 #include "model_framing.h"
+#include "upload_names.h"
 
 #include "studio/lighting.h"
 #include "studio/mesh_prepare.h"
 #include "studio/model_files.h"
 #include "studio/pose.h"
-#include "studio/texture_upload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DrawControls controls = readDrawControls(data);
     const ModelInput files = splitModelInput({data + drawControlSize, size - drawControlSize});
     ModelInstance instance;
-    if (loadModelFromBytes(instance, files.main, files.texture, files.groups,
-                           nameTexturesWithoutGl))
+    startUploadNames(data[size - 1]);
+    if (loadModelFromBytes(instance, files.main, files.texture, files.groups, nameTexturesVaried))
         return 0;
 
     instance.selectSequence(0);

@@ -1,10 +1,12 @@
 // make_fuzz_seeds OUTDIR: writes the fuzzers' seed corpora into OUTDIR/<target>/, all made by our
 // own writers, so the corpora need no binary files in the source tree.
 //
-//   fuzz_model_load  every seed model, its files framed into one input (model_framing.h)
+//   fuzz_model_load  every seed model, its files framed into one input (model_framing.h), and the
+//                    crafted main files whose upload would write over bytes read later
 //   fuzz_model_draw  the same models behind a few draw prefixes (draw_controls.h)
 //   fuzz_bmp         small pictures in every BMP form our writer knows
 //   fuzz_jpeg        small colour, greyscale and progressive JPEGs and a tables-only stream
+#include "crafted_models.h"
 #include "draw_controls.h"
 #include "model_framing.h"
 #include "seed_models.h"
@@ -66,6 +68,14 @@ bool modelSeeds(const fs::path& out) {
             input.insert(input.end(), framed.begin(), framed.end());
             ok &= write(out / "fuzz_model_draw", name + "-" + prefix.tag, input);
         }
+    }
+    // Refused models still teach the fuzzer where the texture names land.
+    for (const CraftedModel& crafted : craftedModels()) {
+        ok &= write(out / "fuzz_model_load", crafted.name, crafted.main);
+        std::vector<std::uint8_t> input =
+            writeDrawControls(0, 0, {0, 0, 0, 0}, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+        input.insert(input.end(), crafted.main.begin(), crafted.main.end());
+        ok &= write(out / "fuzz_model_draw", crafted.name, input);
     }
     return ok;
 }

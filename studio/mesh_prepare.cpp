@@ -77,8 +77,10 @@ const std::uint8_t* skinRow(const ModelInstance& instance) {
     const int row = (instance.skinFamily >= 1 && instance.skinFamily < textures.skinFamilyCount)
                         ? instance.skinFamily
                         : 0;
+    // A negative slot count means rows of no entries (the model then has no mesh to look one up).
+    const std::int32_t slots = std::max<std::int32_t>(textures.skinSlotCount, 0);
     return instance.textureData + textures.skinTableOffset +
-           std::size_t(row) * textures.skinSlotCount * sizeof(SkinTableEntry);
+           std::size_t(row) * std::size_t(slots) * sizeof(SkinTableEntry);
 }
 
 const TextureRecord& meshTexture(const ModelInstance& instance, const std::uint8_t* row,

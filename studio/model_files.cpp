@@ -98,14 +98,15 @@ std::optional<ModelProblem> adoptModelFiles(ModelInstance& instance, ModelFileSe
     }
     instance.keyframes = KeyframeTable::build(instance);
 
+    // The table's place and size are read once: each upload writes a name into the buffer, and
+    // the validator only promised that no name lands on a byte read after it.
     const auto* texHeader = recordAt<ModelHeader>(instance.textureData, 0);
-    if (texHeader->textureOffset != 0) {
-        for (std::int32_t i = 0; i < texHeader->textureCount; ++i) {
-            auto* record =
-                recordAt<TextureRecord>(instance.textureData, texHeader->textureOffset, i);
-            const std::uint8_t* pixels = instance.textureData + record->pixelOffset;
-            upload(*record, pixels, pixels + std::size_t(record->width) * record->height);
-        }
+    const std::int32_t tableOffset = texHeader->textureOffset;
+    const std::int32_t textures = tableOffset == 0 ? 0 : texHeader->textureCount;
+    for (std::int32_t i = 0; i < textures; ++i) {
+        auto* record = recordAt<TextureRecord>(instance.textureData, tableOffset, i);
+        const std::uint8_t* pixels = instance.textureData + record->pixelOffset;
+        upload(*record, pixels, pixels + std::size_t(record->width) * record->height);
     }
     return std::nullopt;
 }
@@ -118,8 +119,11 @@ std::optional<ModelProblem> loadModelFromBytes(ModelInstance& instance,
     ModelFileSet files;
     files.main = copyOf(main);
     files.texture = copyOf(texture);
-    for (std::size_t n = 1; n < groups.size() && n < std::size_t(maxSequenceGroups); ++n)
-        files.groups[n] = copyOf(groups[n]);
+    // A group file not given is an empty one, as a file read from disk is: every buffer exists,
+    // so even an animation block of no bytes has an address.
+    for (std::size_t n = 1; n < std::size_t(maxSequenceGroups); ++n)
+        files.groups[n] = copyOf(n < groups.size() ? std::span<const std::uint8_t>(groups[n])
+                                                   : std::span<const std::uint8_t>());
     return adoptModelFiles(instance, std::move(files), upload);
 }
 

@@ -8,6 +8,12 @@
 // cover all frames of their sequence, every triangle command stream ends inside its file, and the
 // fixed capacities of the working buffers (records.h) hold.
 //
+// The upload writes each texture's GL name over its record's pixel offset, any value the driver
+// hands out. So a model is refused when one of those fields shares a byte with anything read after
+// that write: a header field, a record field, a table, a run, a command stream, or the pixels and
+// palette of a later texture. Counts below zero make their loops run zero times, and a table of
+// nothing needs no offset inside its file.
+//
 // Pure computation over byte spans: allocates only the reason text and its memo of run coverage;
 // no file or GL access.
 #pragma once
@@ -36,8 +42,8 @@ struct ModelBytes {
     std::array<std::span<const std::uint8_t>, maxSequenceGroups> groups{}; // n: group file n
 };
 
-// What the loader needs from the main file before it opens any companion file: a whole header,
-// counts that are not negative, and no more sequence groups than the instance can hold.
+// What the loader needs from the main file before it opens any companion file: a whole header and
+// no more sequence groups than the instance can hold.
 std::optional<ModelProblem> checkMainHeader(std::span<const std::uint8_t> main);
 
 // The whole model; nullopt when it is safe to use.

@@ -20,7 +20,7 @@ static_assert(std::endian::native == std::endian::little, "model files are read 
 #pragma pack(push, 1)
 
 struct ModelHeader {
-    char ident[4];           // "IDST" in our files; not checked
+    char ident[4];           // "QRVM" in our main and texture files; not checked
     std::int32_t version;    // not checked
     char name[64];           // not read by the renderer
     std::int32_t fileLength; // not read by the renderer
@@ -89,9 +89,10 @@ struct SequenceRecord {
     std::uint8_t unused160[16];
 };
 
-// The blend sets the pose reads for a sequence: 1 and 4 as stored, every other count like 2.
+// The blend sets the pose reads for a sequence: set 0 alone for a count of 1 or less, four sets for
+// 4, sets 0 and 1 for any other count.
 inline int blendSetsRead(std::int32_t blendCount) {
-    if (blendCount == 1) return 1;
+    if (blendCount <= 1) return 1;
     if (blendCount == 4) return 4;
     return 2;
 }
@@ -124,7 +125,8 @@ struct TextureRecord {
     std::int32_t width;
     std::int32_t height;
     // Offset of width*height palette indices followed by a 256-entry RGB palette. Once the texture
-    // is uploaded, the buffer's copy holds the GL texture name instead.
+    // is uploaded, the buffer's copy holds the GL texture name instead: the one field the loader
+    // writes, so the validator refuses a model that reads these bytes as anything else.
     std::int32_t pixelOffset;
 };
 

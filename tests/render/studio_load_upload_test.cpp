@@ -1,14 +1,18 @@
 // Texture upload in a real GL context: every texture record ends up naming its own GL texture, of
 // the resampled size, holding the palette colours, with the filters and environment the drawing
-// relies on.
+// relies on; and a model whose upload would write a name over bytes read later is refused before
+// any upload, with its one line.
 #include "../unit/studio_load_fixture.h"
+#include "crafted_models.h"
 #include "gl_window.h"
 #include "scratch.h"
 #include "studio/model_files.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -104,6 +108,33 @@ TEST_F(TextureUpload, TwoInstancesGetTheirOwnTextures) {
     all.insert(all.end(), more.begin(), more.end());
     EXPECT_EQ(std::set<GLuint>(all.begin(), all.end()).size(), 6u);
     for (GLuint name : all) EXPECT_TRUE(glIsTexture(name)) << name;
+}
+
+// What the programs do with "homer.mdl" at start-up, in a GL context of this process, with the
+// driver's texture names. The loader's line goes to standard output; it is sent to standard error
+// here, where the death test reads it.
+void loadInWindow(const char* path) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    if (!testsupport::openGlWindow(320, 240)) std::exit(2);
+    setTextureUploader(nullptr);
+    ModelInstance instance;
+    initModelInstance(path, instance);
+    std::exit(0);
+}
+
+// Each crafted main file (fuzz/crafted_models.h) through the real loader: one line naming the
+// file and the texture whose name would land on what, and status 1.
+TEST(CraftedModels, RealLoaderRefusesEachWithItsLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process with its own display
+    for (const CraftedModel& crafted : craftedModels()) {
+        SCOPED_TRACE(crafted.name);
+        testsupport::ScratchDir dir{"crafted"};
+        testsupport::WorkingDir inDir{dir.path()};
+        ASSERT_TRUE(testsupport::writeBytes("homer.mdl", crafted.main));
+        // The reasons hold no regular-expression characters but the dot of the file name.
+        EXPECT_EXIT(loadInWindow("homer.mdl"), ::testing::ExitedWithCode(1),
+                    "homer.mdl: invalid model: " + crafted.reason + "\n");
+    }
 }
 
 } // namespace

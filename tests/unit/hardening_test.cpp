@@ -1,9 +1,12 @@
 // What the fuzzers rely on, and the faults they found. The framing must carry a model's files
 // through a fuzzer input unchanged, and every seed model must load, or the model fuzzers would
-// start from nothing but rejected inputs. The chrome case is an input the draw fuzzer found.
+// start from nothing but rejected inputs. The chrome case is an input the draw fuzzer found; the
+// crafted models are the two whose texture upload wrote over bytes read later.
+#include "crafted_models.h"
 #include "model_framing.h"
 #include "seed_models.h"
 #include "studio_draw_fixtures.h"
+#include "upload_names.h"
 
 #include "studio/lighting.h"
 #include "studio/model_files.h"
@@ -79,6 +82,22 @@ TEST(FuzzSeeds, EverySeedModelLoadsAndPoses) {
             for (int b = 0; b < instance.header().boneCount; ++b)
                 EXPECT_TRUE(std::isfinite(boneTransforms[b].m[0][3])) << "sequence " << s;
         }
+    }
+}
+
+// Both crafted main files passed the model check and then read far out of bounds once the upload
+// had written its names. They are refused, naming the texture and what its name would land on,
+// and the instance is left without the model.
+TEST(CraftedModels, AreRefusedBeforeAnyUpload) {
+    for (const CraftedModel& crafted : craftedModels()) {
+        SCOPED_TRACE(crafted.name);
+        ModelInstance instance;
+        startUploadNames(0);
+        const auto problem = loadModelFromBytes(instance, crafted.main, {}, {}, nameTexturesVaried);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->file, ModelFileKind::main);
+        EXPECT_EQ(problem->reason, crafted.reason);
+        EXPECT_EQ(instance.modelData, nullptr);
     }
 }
 

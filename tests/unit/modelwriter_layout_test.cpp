@@ -135,7 +135,7 @@ std::int16_t int16At(const Bytes& file, std::size_t at) {
 }
 
 void expectHeaderName(const ModelHeader& h, const char* name) {
-    EXPECT_EQ(std::string(h.ident, 4), "IDST");
+    EXPECT_EQ(std::string(h.ident, 4), "QRVM"); // our own mark; no reader checks it
     EXPECT_EQ(h.version, 10);
     EXPECT_STREQ(h.name, name);
 }
@@ -359,6 +359,7 @@ TEST(ModelWriter, GroupFilesStartWithTheirOwnBlocks) {
         const auto seq = record<SequenceRecord>(files.main, h.sequenceOffset, s);
         const Bytes& group = files.groups[seq.groupIndex];
         EXPECT_EQ(read32(group, 72), std::int32_t(group.size())) << "group file length";
+        EXPECT_EQ(std::string(group.begin(), group.begin() + 4), "QRVS");
     }
     EXPECT_FALSE(files.groups[2].empty()) << "an unused group still gets its file";
     expectAnimation(files, m);

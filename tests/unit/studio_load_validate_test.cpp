@@ -2,14 +2,19 @@
 // with its own reason and the right file, and the variants the renderer copes with are accepted.
 // The buffers are exactly as long as the files, so a sanitizer build also catches any read past
 // their ends.
+#include "studio/lighting.h"
+#include "studio/mesh_prepare.h"
 #include "studio/model_validate.h"
+#include "studio/pose.h"
 #include "studio_load_fixture.h"
 #include "tools/modelwriter/sample_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -57,6 +62,11 @@ void redirectChannel(Bytes& f, int seq, int set, int boneIndex, int channel, con
 std::size_t commandsOf(Bytes& f, int sub, int m) {
     return mesh(f, sub, m).commandOffset;
 }
+// Where the upload writes texture i's GL name: its record's pixel offset field.
+std::int32_t nameField(Bytes& f, int i) {
+    return fixture::header(f).textureOffset + i * std::int32_t(sizeof(TextureRecord)) +
+           std::int32_t(offsetof(TextureRecord, pixelOffset));
+}
 
 struct Damage {
     const char* name;
@@ -80,8 +90,9 @@ const Damage damages[] = {
     {"too many sequence groups", false, 1,
      [](auto& m) { fixture::header(m.main).sequenceGroupCount = 33; }, ModelFileKind::main, 0,
      "sequence group count 33 not in 0-32"},
-    {"negative texture count", false, 1, [](auto& m) { fixture::header(m.main).textureCount = -1; },
-     ModelFileKind::main, 0, "texture count -1"},
+    {"negative texture count leaves the skins no texture", false, 1,
+     [](auto& m) { fixture::header(m.main).textureCount = -1; }, ModelFileKind::main, 0,
+     "skin family 0 slot 0 names texture 0 of 0"},
     {"bone table past the end", false, 1,
      [](auto& m) { fixture::header(m.main).boneOffset = std::int32_t(m.main.size()) - 300; },
      ModelFileKind::main, 0, "bone table outside the file"},
@@ -120,8 +131,6 @@ const Damage damages[] = {
      "sequence table outside the file"},
     {"no frames", false, 1, [](auto& m) { sequence(m.main, 1).frameCount = 0; },
      ModelFileKind::main, 0, "sequence 1 frame count 0"},
-    {"no blend sets", false, 1, [](auto& m) { sequence(m.main, 1).blendCount = 0; },
-     ModelFileKind::main, 0, "sequence 1 blend count 0"},
     {"motion bone missing", false, 1, [](auto& m) { sequence(m.main, 1).motionBone = 3; },
      ModelFileKind::main, 0, "sequence 1 motion bone 3 of 3"},
     {"group beyond the count", false, 1, [](auto& m) { sequence(m.main, 1).groupIndex = 1; },
@@ -219,8 +228,9 @@ const Damage damages[] = {
      ModelFileKind::main, 0, "body part 0 submodel 1: vertices outside the file"},
     {"2050 normals", false, 1, [](auto& m) { mesh(m.main, 0, 0).normalCount = 2049; },
      ModelFileKind::main, 0, "body part 0 submodel 0: 2050 normals, more than 2048"},
-    {"negative normal count", false, 1, [](auto& m) { mesh(m.main, 0, 1).normalCount = -1; },
-     ModelFileKind::main, 0, "body part 0 submodel 0: mesh 1 normal count -1"},
+    {"negative normal count owns no normal", false, 1,
+     [](auto& m) { mesh(m.main, 0, 1).normalCount = -1; }, ModelFileKind::main, 0,
+     "body part 0 submodel 0: mesh 1 command names normal 2 of 2"},
     {"command naming a missing vertex", false, 1,
      [](auto& m) { fixture::at<std::int16_t>(m.main, commandsOf(m.main, 0, 1) + 2 + 8) = 5; },
      ModelFileKind::main, 0, "body part 0 submodel 0: mesh 1 command names vertex 5 of 5"},
@@ -236,6 +246,39 @@ const Damage damages[] = {
     {"strip longer than the file", false, 1,
      [](auto& m) { fixture::at<std::int16_t>(m.main, commandsOf(m.main, 1, 0)) = 32767; },
      ModelFileKind::main, 0, "body part 0 submodel 1: mesh 0 commands leave the file"},
+    // The upload writes each texture's GL name over its pixel offset; nothing read later may lie
+    // there. Each case lays something onto texture 0's field, whose value keeps it valid.
+    {"skin table under a texture name", false, 1,
+     [](auto& m) {
+         texture(m.main, 0).pixelOffset = 1; // with record 1's first name bytes: entries 1 0 0 1
+         const std::uint8_t name[4] = {0, 0, 1, 0};
+         std::copy_n(name, 4, texture(m.main, 1).name);
+         fixture::header(m.main).skinTableOffset = nameField(m.main, 0);
+     },
+     ModelFileKind::main, 0,
+     "texture 0 pixel offset, overwritten by the upload, lies in the skin table"},
+    {"vertex bones under a texture name", false, 1,
+     [](auto& m) {
+         texture(m.main, 0).pixelOffset = 1; // bones 1, 0, 0
+         subModel(m.main, 1).vertexBoneOffset = nameField(m.main, 0);
+     },
+     ModelFileKind::main, 0,
+     "texture 0 pixel offset, overwritten by the upload, lies in body part 0 submodel 1 vertex "
+     "bones"},
+    {"later texture's pixels under an earlier name", false, 1,
+     [](auto& m) { texture(m.main, 1).pixelOffset = nameField(m.main, 0); }, ModelFileKind::main, 0,
+     "texture 0 pixel offset, overwritten by the upload, lies in the pixels and palette of texture "
+     "1"},
+    {"animation run under a texture name", false, 1,
+     [](auto& m) {
+         texture(m.main, 0).pixelOffset = 0x0501; // one value (0) for five frames
+         const std::size_t record = animRecord(m.main, 1, 0, 0);
+         auto& anim = *reinterpret_cast<BoneAnimRecord*>(m.main.data() + record);
+         anim.offset[0] = std::uint16_t(nameField(m.main, 0) - std::int32_t(record));
+     },
+     ModelFileKind::main, 0,
+     "sequence 1 blend 0 bone 0 channel 0: run at frame 0 lies under texture 0 pixel offset, "
+     "overwritten by the upload"},
     {"fan longer than the file", false, 1,
      [](auto& m) { fixture::at<std::int16_t>(m.main, commandsOf(m.main, 0, 1)) = -32768; },
      ModelFileKind::main, 0, "body part 0 submodel 0: mesh 1 commands leave the file"},
@@ -291,6 +334,10 @@ TEST(Validation, AcceptsWhatTheRendererCopesWith) {
          [](auto& m) {
              redirectChannel(m.main, 1, 0, 0, 0, {1, 9, 7, 0});
          }},
+        {"a texture's pixels over its own name, read before it is written", false,
+         [](auto& m) { texture(m.main, 0).pixelOffset = nameField(m.main, 0); }},
+        {"earlier texture's pixels over a later name, read before it is written", false,
+         [](auto& m) { texture(m.main, 0).pixelOffset = nameField(m.main, 1) - 2; }},
         {"main skin fields ignored with a texture file", true,
          [](auto& m) {
              // The main file holds no textures, so its skin fields are never read.
@@ -309,11 +356,173 @@ TEST(Validation, AcceptsWhatTheRendererCopesWith) {
 TEST(Validation, MainHeaderCheckGuardsTheCompanionFiles) {
     mdl::ModelFiles files = mdl::writeModel(mdl::sampleModel(true, 3));
     EXPECT_FALSE(checkMainHeader(files.main));
-    fixture::header(files.main).sequenceGroupCount = -1;
+    fixture::header(files.main).sequenceGroupCount = -1; // no group file to open
+    EXPECT_FALSE(checkMainHeader(files.main));
+    fixture::header(files.main).textureCount = -1; // textures in the main file, none of them used
+    EXPECT_FALSE(checkMainHeader(files.main));
+    fixture::header(files.main).sequenceGroupCount = 33;
     ASSERT_TRUE(checkMainHeader(files.main));
-    EXPECT_EQ(checkMainHeader(files.main)->reason, "sequence group count -1 not in 0-32");
+    EXPECT_EQ(checkMainHeader(files.main)->reason, "sequence group count 33 not in 0-32");
     EXPECT_EQ(checkMainHeader({files.main.data(), 211})->reason,
               "file too short for a header (211 bytes)");
+}
+
+// Everything one frame of a loaded model computes without GL: every bone's transform and, per body
+// part, the vertices in model space, the normals' colours and what each triangle command would send
+// (vertex, normal, texel coordinates, texture size).
+std::vector<float> frameDigest(ModelInstance& instance) {
+    std::vector<float> out;
+    ++drawCounter;
+    setupBones(instance);
+    setupLighting(instance);
+    const ModelHeader& h = instance.header();
+    for (int b = 0; b < std::min(h.boneCount, std::int32_t(maxBones)); ++b)
+        for (const auto& row : boneTransforms[b].m) out.insert(out.end(), row, row + 4);
+    for (int part = 0; part < h.bodyPartCount; ++part) {
+        selectSubModel(instance, part);
+        prepareSubModel(instance);
+        const SubModelRecord& sub = *instance.currentSubModel;
+        for (int v = 0; v < sub.vertexCount; ++v) {
+            const Vec3& p = transformedVertices[v];
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        const std::uint8_t* row = skinRow(instance);
+        int normals = 0;
+        for (int m = 0; m < sub.meshCount; ++m)
+            normals += std::max(
+                recordAt<MeshRecord>(instance.modelData, sub.meshOffset, m)->normalCount, 0);
+        for (int n = 0; n < normals; ++n)
+            out.insert(out.end(), {normalColours[n].x, normalColours[n].y, normalColours[n].z});
+        for (int m = 0; m < sub.meshCount; ++m) {
+            const MeshRecord& mesh = *recordAt<MeshRecord>(instance.modelData, sub.meshOffset, m);
+            const TextureRecord& texture = meshTexture(instance, row, mesh);
+            const std::uint8_t* command = instance.modelData + mesh.commandOffset;
+            for (int count = loadInt16(command); count != 0; count = loadInt16(command)) {
+                out.push_back(float(count));
+                command += 2;
+                for (int k = std::abs(count); k > 0; --k, command += 8)
+                    for (int field = 0; field < 4; ++field)
+                        out.push_back(float(loadInt16(command + 2 * field)));
+                out.insert(out.end(), {float(texture.width), float(texture.height)});
+            }
+        }
+    }
+    return out;
+}
+
+// Counts the format lets be odd: below zero they make their loops run zero times (a negative
+// sequence group count opens no group file, a blend count of 1 or less poses set 0 alone), and a
+// table of nothing may have any offset. Each odd model must load and compute exactly the frame of
+// its plain form.
+TEST(Validation, OddCountsLoadAndDrawAsTheirPlainForms) {
+    using Change = std::function<void(mdl::ModelFiles&)>;
+    const auto nothing = [](mdl::ModelFiles&) {};
+    const auto noBodyParts = [](mdl::ModelFiles& m) { fixture::header(m.main).bodyPartCount = 0; };
+    const struct {
+        const char* name;
+        bool separateTextures;
+        int sequence;
+        Change both, odd, plain;
+    } cases[] = {
+        {"blend count 0", false, 1, nothing, [](auto& m) { sequence(m.main, 1).blendCount = 0; },
+         [](auto& m) { sequence(m.main, 1).blendCount = 1; }},
+        {"blend count -3", false, 1, nothing, [](auto& m) { sequence(m.main, 1).blendCount = -3; },
+         [](auto& m) { sequence(m.main, 1).blendCount = 1; }},
+        {"sequence group count -1", false, 0, nothing,
+         [](auto& m) { fixture::header(m.main).sequenceGroupCount = -1; },
+         [](auto& m) { fixture::header(m.main).sequenceGroupCount = 1; }},
+        {"bone controller count -2 at no offset", false, 1,
+         [](auto& m) {
+             bone(m.main, 1).controllerIndex[4] = -1;
+             bone(m.main, 2).controllerIndex[2] = -1;
+         },
+         [](auto& m) {
+             fixture::header(m.main).boneControllerCount = -2;
+             fixture::header(m.main).boneControllerOffset = INT_MIN;
+         },
+         [](auto& m) { fixture::header(m.main).boneControllerCount = 0; }},
+        {"mesh count -1 at no offset", false, 1, nothing,
+         [](auto& m) {
+             subModel(m.main, 0).meshCount = -1;
+             subModel(m.main, 0).meshOffset = -77;
+         },
+         [](auto& m) { subModel(m.main, 0).meshCount = 0; }},
+        {"vertex count -3 at no offset", false, 1,
+         [](auto& m) { subModel(m.main, 0).meshCount = 0; },
+         [](auto& m) {
+             subModel(m.main, 0).vertexCount = -3;
+             subModel(m.main, 0).vertexBoneOffset = INT_MAX;
+             subModel(m.main, 0).vertexOffset = INT_MIN;
+         },
+         [](auto& m) { subModel(m.main, 0).vertexCount = 0; }},
+        {"normal count -4 on a mesh that draws nothing", false, 1,
+         [](auto& m) {
+             // The stream's closing zero, so the mesh names no normal.
+             mesh(m.main, 1, 0).commandOffset += 2 + 3 * 8;
+         },
+         [](auto& m) { mesh(m.main, 1, 0).normalCount = -4; },
+         [](auto& m) { mesh(m.main, 1, 0).normalCount = 0; }},
+        {"body part count -1 at no offset", false, 1, nothing,
+         [](auto& m) {
+             fixture::header(m.main).bodyPartCount = -1;
+             fixture::header(m.main).bodyPartOffset = INT_MIN;
+         },
+         noBodyParts},
+        {"skin counts -2 and -3 at no offset", true, 1, noBodyParts,
+         [](auto& m) {
+             fixture::header(m.texture).skinSlotCount = -2;
+             fixture::header(m.texture).skinFamilyCount = -3;
+             fixture::header(m.texture).skinTableOffset = -1;
+         },
+         [](auto& m) {
+             fixture::header(m.texture).skinSlotCount = 0;
+             fixture::header(m.texture).skinFamilyCount = 0;
+         }},
+        {"skin slot count below zero with many families", true, 1, noBodyParts,
+         [](auto& m) {
+             fixture::header(m.texture).skinSlotCount = INT_MIN;
+             fixture::header(m.texture).skinFamilyCount = 63;
+         },
+         [](auto& m) {
+             fixture::header(m.texture).skinSlotCount = 0;
+             fixture::header(m.texture).skinFamilyCount = 63;
+         }},
+        {"texture count -1 in the main file", false, 1,
+         [noBodyParts](auto& m) {
+             noBodyParts(m);
+             fixture::header(m.main).skinFamilyCount = 0;
+         },
+         [](auto& m) { fixture::header(m.main).textureCount = -1; }, nothing},
+        {"texture count -5 in the texture file at no offset", true, 1,
+         [noBodyParts](auto& m) {
+             noBodyParts(m);
+             fixture::header(m.texture).skinFamilyCount = 0;
+         },
+         [](auto& m) {
+             fixture::header(m.texture).textureCount = -5;
+             fixture::header(m.texture).textureOffset = INT_MIN;
+         },
+         [](auto& m) { fixture::header(m.texture).textureCount = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> frames[2];
+        for (int odd = 0; odd < 2; ++odd) {
+            mdl::ModelFiles files = mdl::writeModel(mdl::sampleModel(c.separateTextures, 1));
+            c.both(files);
+            (odd ? c.odd : c.plain)(files);
+            ModelInstance instance;
+            const std::string problem = fixture::load(instance, files);
+            ASSERT_EQ(problem, "") << (odd ? "odd" : "plain");
+            instance.selectSequence(c.sequence);
+            instance.frame = 1.5f;
+            instance.blendBytes[0] = 100;
+            instance.skinFamily = 1; // a row past the first where there are rows
+            frames[odd] = frameDigest(instance);
+        }
+        EXPECT_FALSE(frames[0].empty());
+        EXPECT_EQ(frames[1], frames[0]);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "studio/model_names.h"
 #include "studio/records.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,10 +53,12 @@ std::string controlKindText(std::int32_t kind) {
 
 void describeBones(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
     line(out, "bones (%d):", h.boneCount);
-    // Children listed under their parent: walk the tree depth first from every root.
-    std::vector<std::vector<int>> children(std::size_t(h.boneCount));
+    // Children listed under their parent: walk the tree depth first from every root. A negative
+    // count, like the renderer's loops, means no bones.
+    const int count = std::max<int>(h.boneCount, 0);
+    std::vector<std::vector<int>> children(static_cast<std::size_t>(count));
     std::vector<int> roots;
-    for (int b = 0; b < h.boneCount; ++b) {
+    for (int b = 0; b < count; ++b) {
         const int parent = recordAt<BoneRecord>(file, h.boneOffset, b)->parentBone;
         if (parent < 0)
             roots.push_back(b);
@@ -115,7 +118,8 @@ void describeBodyParts(std::string& out, const std::uint8_t* file, const ModelHe
             const SubModelRecord& sub = *recordAt<SubModelRecord>(file, part.subModelOffset, m);
             int normals = 0;
             for (int k = 0; k < sub.meshCount; ++k)
-                normals += recordAt<MeshRecord>(file, sub.meshOffset, k)->normalCount;
+                normals +=
+                    std::max<int>(recordAt<MeshRecord>(file, sub.meshOffset, k)->normalCount, 0);
             line(out, "      %d %-28s %5d vertices %5d normals %3d mesh%s", m,
                  name(sub.name).c_str(), sub.vertexCount, normals, sub.meshCount,
                  sub.meshCount == 1 ? "" : "es");
@@ -126,7 +130,9 @@ void describeBodyParts(std::string& out, const std::uint8_t* file, const ModelHe
 void describeTextures(std::string& out, const std::uint8_t* file, const ModelHeader& h,
                       const std::string& where) {
     line(out, "textures (%d, in %s):", h.textureCount, where.c_str());
-    for (int t = 0; t < h.textureCount; ++t) {
+    // A file without a texture table (offset 0) holds none, whatever its count says.
+    const int textures = h.textureOffset == 0 ? 0 : h.textureCount;
+    for (int t = 0; t < textures; ++t) {
         const TextureRecord& tex = *recordAt<TextureRecord>(file, h.textureOffset, t);
         std::string flags;
         if (tex.textureFlags & textureFlatShade) flags += " flat-shaded";

@@ -44,7 +44,7 @@ void setIdent(char (&ident)[4], const char* text) {
 
 ModelHeader newHeader(const std::string& name) {
     ModelHeader header{};
-    setIdent(header.ident, "IDST");
+    setIdent(header.ident, "QRVM");
     header.version = formatVersion;
     copyName(header.name, name);
     return header;
@@ -251,7 +251,7 @@ std::vector<std::uint8_t> writeGroupFile(const ModelDesc& model, int group,
                                          std::vector<SequenceRecord>& sequences) {
     ByteBuffer out;
     GroupFileHeader header{};
-    setIdent(header.ident, "IDSQ");
+    setIdent(header.ident, "QRVS");
     header.version = formatVersion;
     copyName(header.name, model.name);
     out.reserve<GroupFileHeader>();
