@@ -72,9 +72,7 @@ soak: build
 # CI's sanitizer step: the unit tests and the fuzz replays (every seed and regression input), all
 # labelled unit, under ASan + UBSan in test-asan's build; the render and end-to-end tests stay there.
 .PHONY: test-asan-ci
-test-asan-ci: deps
-	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCH=OFF
-	cmake --build $(ASAN_BUILD)
+test-asan-ci: asan-build
 	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L unit
 
 # Benchmarks: a release build of its own, then every suite and the summary table (bench/run.sh).

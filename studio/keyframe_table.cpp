@@ -168,7 +168,7 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
     if (bytesNeeded(model) > keyframeTableLimit) return table; // posed from the files
 
     const ModelHeader& header = headerOf(model);
-    const int boneCount = header.boneCount;
+    const int boneCount = std::max<std::int32_t>(header.boneCount, 0); // negative: no bones
     std::size_t keyCount = 0;
     table.sequences_.resize(std::size_t(header.sequenceCount));
     for (std::int32_t i = 0; i < header.sequenceCount; ++i) {

@@ -14,9 +14,10 @@ constexpr float degreesToRadians = 0.017453292519943295f;
 // A wrapping controller maps its 256 positions onto a full turn.
 constexpr float wrapDegreesPerStep = 1.40625f;
 
+// The bones the loops visit: none for a negative count.
 int boneCountOf(const ModelHeader& header) {
-    const std::int32_t count = header.boneCount; // a copy: std::min must not bind a packed field
-    return std::min(count, maxBones);
+    const std::int32_t count = header.boneCount; // a copy: std::clamp must not bind a packed field
+    return std::clamp(count, 0, maxBones);
 }
 
 // Where a frame position falls: frame k, the fraction s towards frame k + 1, and whether frame k +
@@ -199,7 +200,7 @@ void setupBones(ModelInstance& instance) {
     const SequenceRecord& sequence = *recordAt<SequenceRecord>(
         instance.modelData, header.sequenceOffset, instance.sequenceIndex);
     const auto* block = reinterpret_cast<const BoneAnimRecord*>(instance.animationBlock(sequence));
-    const std::int32_t setStride = header.boneCount; // records per blend set
+    const std::int32_t setStride = boneCountOf(header); // records per blend set
     const int sets = blendSetsRead(sequence.blendCount);
 
     // The controller offsets depend only on the instance's bytes: once for every blend set.
