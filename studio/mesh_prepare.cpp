@@ -107,7 +107,10 @@ void prepareSubModel(const ModelInstance& instance) {
     for (int m = 0; m < sub.meshCount; ++m) {
         const MeshRecord& mesh = *recordAt<MeshRecord>(file, sub.meshOffset, m);
         const std::int32_t flags = meshTexture(instance, row, mesh).textureFlags;
-        const int end = std::min(n + mesh.normalCount, maxSubModelNormals);
+        // A negative count holds no normals, as the validator counted it (a copy: std::max must
+        // not bind a packed field).
+        const std::int32_t normals = mesh.normalCount;
+        const int end = std::min(n + std::max(normals, 0), maxSubModelNormals);
         if (flags & textureChrome)
             for (int i = n; i < end; ++i)
                 chromeCoords[i] =
