@@ -8,11 +8,18 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <malloc.h>
+
 #include <cmath>
 
 namespace viewer {
 
 void prepareViewerContext() {
+    // Mesa's software rasteriser allocates its bins afresh for every frame and frees them after
+    // it. With the allocator's default trim threshold those megabytes go back to the system at
+    // each free and come back as page faults at the next frame: a third of a frame's time with a
+    // large model. Keeping up to 64 MiB of freed memory in the process ends that round trip.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     rules = &mazerunRules;
     initWalkerState();
     setupLights();

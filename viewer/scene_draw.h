@@ -18,7 +18,8 @@ struct SceneSettings {
     float background[3] = {0.16f, 0.18f, 0.22f};
 };
 
-// Fixed GL state, light 0 and material of the current context, set as mazerun sets them at start.
+// Fixed GL state, light 0 and material of the current context, set as mazerun sets them at start;
+// and freed memory kept in the process, for the renderer's per-frame allocations.
 void prepareViewerContext();
 
 // Grid placement for a model of these world bounds: the floor under its lowest point, lines at a
