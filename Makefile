@@ -43,8 +43,9 @@ FUZZ_TARGETS ?=
 ASAN_BUILD   ?= build-asan
 ASAN_ENV     := ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
                 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
-# The render tests hold a GL context until they exit; Mesa's driver is preloaded so its leaks keep
-# the driver's name (scripts/lsan.supp) instead of "<unknown module>" after it is unloaded.
+# The render tests, and the programs the end-to-end tests start, hold a GL context until they exit;
+# Mesa's driver is preloaded so its leaks keep the driver's name (scripts/lsan.supp) instead of
+# "<unknown module>" after it is unloaded.
 MESA_SWRAST  := $(firstword $(wildcard /usr/lib/*/dri/swrast_dri.so))
 SOAK_SECONDS ?= 600
 
@@ -62,9 +63,9 @@ asan-build: deps
 	cmake --build $(ASAN_BUILD)
 
 test-asan: asan-build
-	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L 'unit|e2e'
+	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L unit
 	LD_PRELOAD=$(MESA_SWRAST) $(ASAN_ENV) ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
-	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L render
+	    ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L 'render|e2e'
 
 soak: build
 	SOAK_SECONDS=$(SOAK_SECONDS) scripts/soak.sh $(BUILD)

@@ -76,8 +76,10 @@ TEST_F(MazerunPlay, HoldingUpWalksWithOneSequenceLineEachWay) {
     display.keyDown(window, "Up");
     ASSERT_TRUE(game->waitForOutput("Set sequence 3\n", 5s)) << game->output();
     waitTicks(10); // about a second of walking: half a unit along +x
-    const size_t released = game->output().size();
     display.keyUp(window, "Up");
+    // Counted from when the release has reached the X server: starting the tool that sends it can
+    // take longer than a tick on a busy machine.
+    const size_t released = game->output().size();
     ASSERT_TRUE(game->waitForOutput("Set sequence 0\n", 5s)) << game->output();
     const std::string out = game->output();
     EXPECT_EQ(occurrences(out, "Set sequence 3\n"), 1) << "the walk is not restarted";
