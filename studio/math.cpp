@@ -2,11 +2,6 @@
 
 #include <cmath>
 
-bool vec3NearlyEqual(const Vec3& a, const Vec3& b) {
-    return !(std::fabs(a.x - b.x) > 0.001f || std::fabs(a.y - b.y) > 0.001f ||
-             std::fabs(a.z - b.z) > 0.001f);
-}
-
 void crossProduct(const Vec3& a, const Vec3& b, Vec3& out) {
     out.x = a.y * b.z - a.z * b.y;
     out.y = a.z * b.x - a.x * b.z;

@@ -26,8 +26,11 @@ struct Mat3x4 {
 static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16 && sizeof(Mat3x4) == 48);
 
 // True when no component differs by more than 0.001 (a difference of exactly 0.001 counts as
-// equal).
-bool vec3NearlyEqual(const Vec3& a, const Vec3& b);
+// equal). Inline: the keyframe conversion asks it for every frame of every bone.
+inline bool vec3NearlyEqual(const Vec3& a, const Vec3& b) {
+    return !(std::fabs(a.x - b.x) > 0.001f || std::fabs(a.y - b.y) > 0.001f ||
+             std::fabs(a.z - b.z) > 0.001f);
+}
 
 // Right-handed cross product a x b.
 void crossProduct(const Vec3& a, const Vec3& b, Vec3& out);

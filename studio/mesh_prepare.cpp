@@ -20,6 +20,22 @@ Vec3 loadVec3(const std::uint8_t* file, std::int32_t offset, int index) {
     return {p.x, p.y, p.z};
 }
 
+// Vertices first .. end - 1, which share one bone, by that bone's matrix. With the matrix held in
+// locals the compiler transforms four vertices at a time; each output is still the scalar sum
+// m[r][0] * x + m[r][1] * y + m[r][2] * z + m[r][3], in that order.
+void transformRun(const PackedVec3* vertices, const Mat3x4& bone, int first, int end) {
+    const float m00 = bone.m[0][0], m01 = bone.m[0][1], m02 = bone.m[0][2], m03 = bone.m[0][3];
+    const float m10 = bone.m[1][0], m11 = bone.m[1][1], m12 = bone.m[1][2], m13 = bone.m[1][3];
+    const float m20 = bone.m[2][0], m21 = bone.m[2][1], m22 = bone.m[2][2], m23 = bone.m[2][3];
+    for (int v = first; v < end; ++v) {
+        const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
+        transformedVertices[v] = {m00 * x + m01 * y + m02 * z + m03,
+                                  m10 * x + m11 * y + m12 * z + m13,
+                                  m20 * x + m21 * y + m22 * z + m23};
+    }
+}
+
+// A model's vertices come grouped by bone, as a model compiler writes them: run by run.
 void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
     // Packed fields are copied first: std::min takes references, and a reference to a field of
     // a record at an odd file offset would be misaligned.
@@ -27,15 +43,23 @@ void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
     const int vertexCount = std::min(storedVertices, maxSubModelVertices);
     const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
     const PackedVec3* vertices = recordAt<PackedVec3>(file, sub.vertexOffset);
-    // transformPoint written out on plain float temporaries, the same sums in the same order: the
-    // compiler then keeps the loop scalar and tight instead of shuffling two-float pieces.
-    for (int v = 0; v < vertexCount; ++v) {
+    for (int v = 0; v < vertexCount;) {
+        const std::uint8_t bone = vertexBones[v];
+        if (v + 4 <= vertexCount && vertexBones[v + 1] == bone && vertexBones[v + 2] == bone &&
+            vertexBones[v + 3] == bone) {
+            int end = v + 4;
+            while (end < vertexCount && vertexBones[end] == bone) ++end;
+            transformRun(vertices, boneTransforms[bone], v, end);
+            v = end;
+            continue;
+        }
+        // Fewer than four vertices on this bone in a row (a model not grouped by bone): one.
+        const float(*m)[4] = boneTransforms[bone].m;
         const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
-        const float(*m)[4] = boneTransforms[vertexBones[v]].m;
-        const float outX = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3];
-        const float outY = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3];
-        const float outZ = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3];
-        transformedVertices[v] = {outX, outY, outZ};
+        transformedVertices[v] = {m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
+                                  m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
+                                  m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]};
+        ++v;
     }
 }
 
@@ -51,7 +75,18 @@ void diffuseColours(const std::uint8_t* file, const SubModelRecord& sub, int fir
         lightValues[n] = light.x * normals[n].x + light.y * normals[n].y + light.z * normals[n].z;
     }
     for (int n = first; n < end; ++n) lightValues[n] = diffuseLightValue(terms, lightValues[n]);
-    for (int n = first; n < end; ++n) {
+    // Four normals a step, written out: the compiler then multiplies and stores the twelve floats
+    // as three vectors, where a loop of one normal a step stays scalar.
+    int n = first;
+    for (; n + 4 <= end; n += 4) {
+        const float v0 = lightValues[n], v1 = lightValues[n + 1];
+        const float v2 = lightValues[n + 2], v3 = lightValues[n + 3];
+        normalColours[n] = {v0 * colour.x, v0 * colour.y, v0 * colour.z};
+        normalColours[n + 1] = {v1 * colour.x, v1 * colour.y, v1 * colour.z};
+        normalColours[n + 2] = {v2 * colour.x, v2 * colour.y, v2 * colour.z};
+        normalColours[n + 3] = {v3 * colour.x, v3 * colour.y, v3 * colour.z};
+    }
+    for (; n < end; ++n) {
         const float value = lightValues[n];
         normalColours[n] = {value * colour.x, value * colour.y, value * colour.z};
     }

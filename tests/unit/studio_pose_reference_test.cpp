@@ -593,6 +593,40 @@ TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
         expectSameDraw(loaded.instance, {0, frame, 0, 0});
 }
 
+// Vertices are transformed a run of one bone at a time: runs of every length from 1 to 9, and runs
+// broken after one, two or three vertices, each against the vertex-by-vertex reference. Every bone
+// sits and turns differently, so a vertex taken into the wrong run moves.
+TEST(PoseAgainstReference, VerticesInRunsOfOneBone) {
+    constexpr int boneCount = 4;
+    mdl::ModelDesc model = studiofixture::chainModel(boneCount);
+    for (int b = 0; b < boneCount; ++b)
+        model.bones[std::size_t(b)].defaultValue = {1.0f + b, -2.0f * b, 0.5f, 0.1f * b, 0.3f, 0};
+    // Consecutive runs as {bone, length}: every length, and a bone coming back after one, two or
+    // three vertices of another.
+    const std::pair<int, int> runs[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 5}, {1, 6}, {2, 7},
+                                        {3, 8}, {0, 9}, {1, 2}, {2, 1}, {1, 4}, {3, 1}, {1, 3},
+                                        {0, 3}, {2, 1}, {0, 1}, {1, 1}, {0, 2}, {3, 2}, {0, 5}};
+    mdl::SubModelDesc sub;
+    sub.name = "runs";
+    mdl::MeshDesc mesh;
+    for (const auto& [bone, length] : runs) {
+        for (int i = 0; i < length; ++i) {
+            const float a = float(sub.vertices.size()) * 0.7f;
+            sub.vertices.push_back({std::cos(a) * 3, std::sin(a) * 3, float(i)});
+            sub.vertexBones.push_back(bone);
+            mesh.normals.push_back({std::cos(a), std::sin(a), 0});
+            mesh.normalBones.push_back(bone);
+        }
+    }
+    mesh.commands.push_back(studiofixture::run(0, int(sub.vertices.size())));
+    sub.meshes = {mesh};
+    model.bodyParts.push_back({"runs", 1, {sub}});
+
+    const auto loaded = studiofixture::load(model);
+    ASSERT_TRUE(loaded);
+    expectSameDraw(loaded->instance, {0, 0.0f, 0, 0});
+}
+
 // A model whose table would pass the limit gets none and is posed from its files; one frame less
 // and it gets its table. 128 bones in four blend sets, one of them turning: the frame count sets
 // the size.
