@@ -5,6 +5,7 @@
 // submission. The program sets up the game exactly as mazerun's start-up does (timing each step),
 // in the folder holding the default assets, with the character walking.
 #include "comparison_reporter.h"
+#include "window_baseline.h"
 
 #include "image/scene_textures.h"
 #include "walker/avatar.h"
@@ -116,15 +117,6 @@ void mazeAndCharacter(benchmark::State& state) {
 
 void mazeAndCompass(benchmark::State& state) {
     for (auto _ : state) partialFrame(false, true);
-}
-
-void clearAndSwap(benchmark::State& state) {
-    for (auto _ : state) {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glutSwapBuffers();
-        glFinish();
-    }
 }
 
 } // namespace

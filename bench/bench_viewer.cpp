@@ -7,6 +7,7 @@
 #include "comparison_reporter.h"
 #include "summary_table.h"
 #include "viewer_model.h"
+#include "window_baseline.h"
 
 #include "studio/model_files.h"
 #include "studio/texture_upload.h"
@@ -49,15 +50,6 @@ void viewerFrame(benchmark::State& state) {
     for (auto _ : state) {
         tick += frameTick;
         viewer::drawSessionFrame(*session, viewer::windowWidth, viewer::windowHeight, tick);
-        glutSwapBuffers();
-        glFinish();
-    }
-}
-
-void clearAndSwap(benchmark::State& state) {
-    for (auto _ : state) {
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glutSwapBuffers();
         glFinish();
     }
