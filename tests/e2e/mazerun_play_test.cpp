@@ -181,9 +181,10 @@ TEST_F(MazerunPlay, CompassStaysInTheLowerRightCorner) {
 }
 
 // Black label pixels of the compass at yaw 0 sit right of its centre, on the axis; turning right
-// (the yaw falls) swings the "N" below that axis, turning left above it.
+// (the yaw falls) swings the "N" below that axis, turning left above it. The labels are pure
+// black; the stone wall's darkest texels (16, 17, 19) can lie behind the compass and do not count.
 double compassLabelBelow(const Picture& p, int w, int h, bool below) {
-    auto black = [](Pixel q) { return q[0] < 25 && q[1] < 25 && q[2] < 25; };
+    auto black = [](Pixel q) { return q[0] < 6 && q[1] < 6 && q[2] < 6; };
     const int cx = w - 30, cy = h - 30;
     return p.fraction(cx + 8, below ? cy + 5 : cy - 17, 14, 12, black);
 }
