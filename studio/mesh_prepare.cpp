@@ -53,7 +53,9 @@ void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
             v = end;
             continue;
         }
-        // Fewer than four vertices on this bone in a row (a model not grouped by bone): one.
+        // Fewer than four vertices on this bone in a row (a model not grouped by bone): one,
+        // written out. transformRun for a single vertex made the draw of a model whose bone
+        // changes at every vertex 20% slower, transformPoint (the same sums) 9% slower.
         const float(*m)[4] = boneTransforms[bone].m;
         const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
         transformedVertices[v] = {m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
