@@ -1,12 +1,16 @@
 // Reading one animation channel's run-length value stream at a frame.
 //
-// The draw-time pose decoders and the load-time keyframe table (keyframe_table.h) both go through
-// these routines, so the values a frame stands for are worked out by one piece of code. The
-// stream has been validated at load: its runs cover every frame of the sequence.
+// The draw-time pose decoders read one frame at a time (rotationValues, positionValues); the
+// load-time keyframe table (keyframe_table.h) decodes whole windows of frames a run at a time
+// (decodeRuns), by the same rules, stated once more in the form a run-wide loop needs. The
+// reference test holds the two to each other. The stream has been validated at load: its runs
+// cover every frame of the sequence.
 #pragma once
 
 #include "studio/records.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // A channel's value stream, positioned at the run that holds one frame.
@@ -74,4 +78,44 @@ inline StoredValues positionValues(const RunAt& at, bool hasNextFrame) {
 // The stored value a position channel stands for at fraction s of its frame.
 inline float positionAt(const StoredValues& values, float s) {
     return values.interpolate ? (1.0f - s) * values.at + s * values.partner : values.at;
+}
+
+// Where decodeRuns writes a channel's values for a window of frames, one entry per frame.
+struct StoredWindow {
+    float* at;          // the frame's own stored value
+    float* partner;     // its partner, as rotationValues gives it for a rotation channel
+    bool* interpolates; // whether positionValues moves a position towards the partner
+};
+
+// Frames first .. first + read - 1 of a sequence of `frames` frames, from the channel whose runs
+// `cursor` walks, standing at frame first; the cursor moves on by count (count <= read) frames, to
+// the start of the next window. Frame by frame this is rotationValues and positionValues: inside a
+// run a frame's partner is the run's next stored value, or its last one repeated; at a run's end
+// it is a value the run stores past its frames, else the next run's first; the sequence's last
+// frame has the run's own and does not interpolate. (A position's partner differs from a
+// rotation's only where a position does not interpolate, and then it is not read.)
+inline void decodeRuns(RunAt& cursor, std::size_t frames, std::size_t first, std::size_t read,
+                       std::size_t count, const StoredWindow& out) {
+    RunAt walk = cursor;
+    for (std::size_t i = 0; i < read;) {
+        const int valid = walk.validCount(), total = walk.totalCount(), kk0 = walk.kk;
+        const std::size_t n = std::min(std::size_t(total - kk0), read - i);
+        for (std::size_t t = 0; t < n; ++t) {
+            const int kk = kk0 + int(t);
+            out.at[i + t] = walk.value(std::min(kk, valid - 1));
+            out.partner[i + t] = walk.value(std::min(kk + 1, valid - 1));
+            out.interpolates[i + t] = valid > kk + 1;
+        }
+        const std::size_t last = i + n - 1; // the last frame taken from this run
+        if (first + last + 1 == frames) {
+            out.interpolates[last] = false;
+        } else if (kk0 + int(n) == total) {
+            // The run ends at this frame and the sequence goes on.
+            out.partner[last] = valid > total ? walk.value(total) : walk.next();
+            out.interpolates[last] = valid != total;
+        }
+        if (i <= count && count < i + n) cursor = {walk.run, kk0 + int(count - i)};
+        i += n;
+        walk = {walk.run + 2 * (valid + 1), 0};
+    }
 }

@@ -35,30 +35,25 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// One channel's stored values at `read` frames from frame `first` of a sequence of `frames`
-// frames, walking its runs from `at`, which stands at frame first; `at` moves on by `count` frames,
-// to the start of the next window. read is rotationValues or positionValues, passed as a function
-// object so that it is inlined into the walk.
-template <class ReadValues>
-void walkChannel(RunAt& at, std::size_t frames, std::size_t first, std::size_t read,
-                 std::size_t count, ReadValues values, StoredValues* out) {
-    RunAt walk = at;
-    for (std::size_t i = 0; i < read; ++i) {
-        const bool hasNextFrame = first + i + 1 < frames;
-        out[i] = values(walk, hasNextFrame);
-        if (hasNextFrame) walk.advance();
-        if (i + 1 == count) at = walk;
-    }
-}
-
 // Frames are converted a window at a time, so the working space stays small however long a
 // sequence a file claims.
 constexpr std::size_t framesPerWindow = 1024;
 
+// Most channels hold their angle for many frames: equal bits give equal sines.
+void halfAngles(const float* angles, std::size_t count, HalfAngle* halves) {
+    HalfAngle half = halfAngle(angles[0]);
+    halves[0] = half;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (!sameBits(angles[i], angles[i - 1])) half = halfAngle(angles[i]);
+        halves[i] = half;
+    }
+}
+
 // Working space for one window of frames and the frame after it.
 struct BoneFrames {
     static constexpr std::size_t capacity = framesPerWindow + 1;
-    StoredValues stored[capacity];
+    float stored[capacity], storedPartner[capacity];
+    bool storedInterpolates[capacity];
     float angles[3][capacity], partnerAngles[3][capacity];
     HalfAngle halves[3][capacity];
 };
@@ -79,20 +74,14 @@ void convertWindow(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt* cu
             std::fill_n(angles, read, base);
             std::fill_n(partners, read, base);
         } else {
-            walkChannel(
-                cursors[channel], frames, first, read, count,
-                [](const RunAt& at, bool hasNext) { return rotationValues(at, hasNext); },
-                work.stored);
+            decodeRuns(cursors[channel], frames, first, read, count,
+                       {work.stored, work.storedPartner, work.storedInterpolates});
             for (std::size_t i = 0; i < read; ++i) {
-                angles[i] = base + work.stored[i].at * scale;
-                partners[i] = base + work.stored[i].partner * scale;
+                angles[i] = base + work.stored[i] * scale;
+                partners[i] = base + work.storedPartner[i] * scale;
             }
         }
-        // Most channels hold their angle for many frames: equal bits give equal sines.
-        HalfAngle* halves = work.halves[j];
-        for (std::size_t i = 0; i < count; ++i)
-            halves[i] =
-                i > 0 && sameBits(angles[i], angles[i - 1]) ? halves[i - 1] : halfAngle(angles[i]);
+        halfAngles(angles, count, work.halves[j]);
     }
 
     for (std::size_t i = 0; i < count; ++i) {
@@ -118,18 +107,16 @@ void convertWindow(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt* cu
             }
             continue;
         }
-        walkChannel(
-            cursors[j], frames, first, read, count,
-            [](const RunAt& at, bool hasNext) { return positionValues(at, hasNext); }, work.stored);
+        decodeRuns(cursors[j], frames, first, read, count,
+                   {work.stored, work.storedPartner, work.storedInterpolates});
         for (std::size_t i = 0; i < count; ++i) {
             PoseKey& key = keys[first + i];
-            const StoredValues& stored = work.stored[i];
             // The last frame is posed with fraction 0, where the interpolation gives the stored
             // value itself; there is no next key to interpolate towards.
-            const bool interpolate = stored.interpolate && first + i + 1 < frames;
+            const bool interpolate = work.storedInterpolates[i];
             key.positionMode[j] = interpolate ? PositionMode::interpolate : PositionMode::stored;
-            key.position[j] = std::int16_t(stored.at); // a stored int16, exactly
-            if (interpolate && !sameBits(stored.partner, work.stored[i + 1].at))
+            key.position[j] = std::int16_t(work.stored[i]); // a stored int16, exactly
+            if (interpolate && !sameBits(work.storedPartner[i], work.stored[i + 1]))
                 key.fromFiles = true;
         }
     }

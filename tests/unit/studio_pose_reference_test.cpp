@@ -589,7 +589,33 @@ TEST(PoseAgainstReference, RunsStoringMoreValuesThanTheirFrames) {
     // Frame 3, the last, reads its rotation partner from a run of four stored values: it turns
     // towards a value past the sequence (weighted 0, but the slerp's rounding shows).
     EXPECT_TRUE(keys[4 + 3].fromFiles);
+    // Its position x, read from the same kind of run, stays at its stored value: the last key has
+    // no next key to interpolate towards.
+    EXPECT_EQ(keys[3].positionMode[0], PositionMode::stored);
     for (const float frame : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f})
+        expectSameDraw(loaded.instance, {0, frame, 0, 0});
+}
+
+// A position interpolates while its run has a next stored value, and from a run's repeated tail
+// into the next run; the run's last stored value, its repeated tail inside the run and the
+// sequence's last frame stand still.
+TEST(PoseAgainstReference, PositionModesAlongRuns) {
+    mdl::ModelDesc model = studiofixture::chainModel(1);
+    model.sequences[0].frameCount = 5;
+    auto& channels = model.sequences[0].blends[0][0];
+    channels[0] = {1, 2, 2, 2, 2}; // one run: two stored values, then the tail repeats
+    channels[1] = {1, 2, 3, 4, 5}; // one run storing every frame
+    studiofixture::Loaded loaded;
+    ASSERT_TRUE(studiofixture::loadInto(loaded, mdl::writeModel(model)));
+    const PoseKey* keys = loaded.instance.keyframes.blendSet(0, 0);
+    ASSERT_NE(keys, nullptr);
+    constexpr PositionMode moves = PositionMode::interpolate, still = PositionMode::stored;
+    const PositionMode expected[2][5] = {{moves, still, still, still, still},
+                                         {moves, moves, moves, moves, still}};
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(keys[k].positionMode[j], expected[j][k]) << "channel " << j << " frame " << k;
+    for (const float frame : {0.5f, 1.25f, 2.5f, 3.75f, 4.0f})
         expectSameDraw(loaded.instance, {0, frame, 0, 0});
 }
 
