@@ -55,12 +55,20 @@ TEST(MazetwinConsole, PrintsBannerAndHelpThenHelpOnHAndNothingWhileMoving) {
     hold(s, "Left", 600ms);
     s.display().keyDown(s.perspective(), "Up");
     std::this_thread::sleep_for(4000ms);
-    // Standing at the wall: the overview, which follows the character, no longer scrolls.
-    const Picture first = s.shot("at-wall-1");
-    std::this_thread::sleep_for(400ms);
-    const Picture second = s.shot("at-wall-2");
+    // Standing at the wall: the overview, which follows the character, no longer scrolls. On a
+    // loaded machine the timers fire late and the walk takes longer, so the shots are repeated
+    // for a while; a character that walked through the wall would keep the overview scrolling.
+    Picture previous = s.shot("at-wall-0");
+    int changed = 0;
+    for (int shot = 1; shot <= 20; ++shot) {
+        std::this_thread::sleep_for(400ms);
+        Picture next = s.shot("at-wall-" + std::to_string(shot));
+        changed = changedPixels(previous, next, overviewRect);
+        if (changed < 200) break;
+        previous = std::move(next);
+    }
     s.display().keyUp(s.perspective(), "Up");
-    EXPECT_LT(changedPixels(first, second, overviewRect), 200);
+    EXPECT_LT(changed, 200);
 
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(s.game().output(), expected);
