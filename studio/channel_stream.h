@@ -23,13 +23,6 @@ struct RunAt {
     float value(int index) const { return float(loadInt16(run + 2 + 2 * index)); }
     // First stored value of the following run (its header sits right after our last value).
     float next() const { return float(loadInt16(run + 2 * (validCount() + 1) + 2)); }
-
-    // Moves on to the following frame.
-    void advance() {
-        if (++kk < totalCount()) return;
-        run += 2 * (validCount() + 1);
-        kk = 0;
-    }
 };
 
 // The run holding frame k of a channel whose offset is not 0.
@@ -116,6 +109,6 @@ inline void decodeRuns(RunAt& cursor, std::size_t frames, std::size_t first, std
         }
         if (i <= count && count < i + n) cursor = {walk.run, kk0 + int(count - i)};
         i += n;
-        walk = {walk.run + 2 * (valid + 1), 0};
+        walk = {walk.run + 2 * (valid + 1), 0}; // the following run
     }
 }
