@@ -44,8 +44,11 @@ FileRead readFile(const std::string& role, const std::string& path) {
 std::string controlKindText(std::int32_t kind) {
     static const char* const names[] = {"move x", "move y", "move z", "turn x", "turn y", "turn z"};
     std::string text;
-    for (int bit = 0; bit < 6; ++bit)
-        if (kind & (1 << bit)) text += (text.empty() ? "" : "+") + std::string(names[bit]);
+    for (int bit = 0; bit < 6; ++bit) {
+        if (!(kind & (1 << bit))) continue;
+        if (!text.empty()) text += '+';
+        text += names[bit];
+    }
     if (text.empty()) text = "none";
     if (kind & controlWraps) text += ", wraps";
     return text;
@@ -144,9 +147,11 @@ void describeTextures(std::string& out, const std::uint8_t* file, const ModelHea
     line(out, "skin families (%d, %d slots each):", h.skinFamilyCount, h.skinSlotCount);
     for (int r = 0; r < h.skinFamilyCount; ++r) {
         std::string row;
-        for (int s = 0; s < h.skinSlotCount; ++s)
-            row += " " + std::to_string(loadInt16(file + h.skinTableOffset +
-                                                  2 * (std::size_t(r) * h.skinSlotCount + s)));
+        for (int s = 0; s < h.skinSlotCount; ++s) {
+            row += ' ';
+            row += std::to_string(
+                loadInt16(file + h.skinTableOffset + 2 * (std::size_t(r) * h.skinSlotCount + s)));
+        }
         line(out, "  %d:%s", r, row.c_str());
     }
 }
