@@ -93,11 +93,19 @@ inline void decodeRuns(RunAt& cursor, std::size_t frames, std::size_t first, std
     for (std::size_t i = 0; i < read;) {
         const int valid = walk.validCount(), total = walk.totalCount(), kk0 = walk.kk;
         const std::size_t n = std::min(std::size_t(total - kk0), read - i);
-        for (std::size_t t = 0; t < n; ++t) {
-            const int kk = kk0 + int(t);
-            out.at[i + t] = walk.value(std::min(kk, valid - 1));
-            out.partner[i + t] = walk.value(std::min(kk + 1, valid - 1));
-            out.interpolates[i + t] = valid > kk + 1;
+        // Frames kk0 .. kk0 + n - 1 of the run: while the run stores values for a frame and the
+        // next, the frame has its own and the next; from its last stored value on, that one twice.
+        const std::size_t moving = std::min(n, std::size_t(std::max(valid - 1 - kk0, 0)));
+        for (std::size_t t = 0; t < moving; ++t) {
+            out.at[i + t] = walk.value(kk0 + int(t));
+            out.partner[i + t] = walk.value(kk0 + int(t) + 1);
+            out.interpolates[i + t] = true;
+        }
+        const float held = walk.value(valid - 1);
+        for (std::size_t t = moving; t < n; ++t) {
+            out.at[i + t] = held;
+            out.partner[i + t] = held;
+            out.interpolates[i + t] = false;
         }
         const std::size_t last = i + n - 1; // the last frame taken from this run
         if (first + last + 1 == frames) {
