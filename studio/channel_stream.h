@@ -1,8 +1,8 @@
 // Reading one animation channel's run-length value stream at a frame.
 //
 // The draw-time pose decoders read one frame at a time (rotationValues, positionValues); the
-// load-time keyframe table (keyframe_table.h) decodes whole windows of frames a run at a time
-// (decodeRuns), by the same rules, stated once more in the form a run-wide loop needs. The
+// load-time keyframe table (keyframe_table.h) walks whole stretches of frames a run at a time
+// (walkRuns), by the same rules, stated once more in the form a run-wide loop needs. The
 // reference test holds the two to each other. The stream has been validated at load: its runs
 // cover every frame of the sequence.
 #pragma once
@@ -73,50 +73,35 @@ inline float positionAt(const StoredValues& values, float s) {
     return values.interpolate ? (1.0f - s) * values.at + s * values.partner : values.at;
 }
 
-// Where decodeRuns writes a channel's values for a window of frames, one entry per frame.
-struct StoredWindow {
-    float* at;          // the frame's own stored value
-    float* partner;     // its partner, as rotationValues gives it for a rotation channel
-    bool* interpolates; // whether positionValues moves a position towards the partner
+// A stretch of frames that walkRuns meets inside one run.
+struct RunStretch {
+    RunAt at;           // the run, standing at the stretch's first frame
+    std::size_t first;  // the stretch's first frame, counted from where the walk began
+    std::size_t count;  // frames in the stretch
+    std::size_t moving; // how many of them, from the first, have a next stored value in the run;
+                        // the others hold the run's last stored value
+    bool endsRun;       // the stretch's last frame is the run's last
 };
 
-// Frames first .. first + read - 1 of a sequence of `frames` frames, from the channel whose runs
-// `cursor` walks, standing at frame first; the cursor moves on by count (count <= read) frames, to
-// the start of the next window. Frame by frame this is rotationValues and positionValues: inside a
-// run a frame's partner is the run's next stored value, or its last one repeated; at a run's end
-// it is a value the run stores past its frames, else the next run's first; the sequence's last
-// frame has the run's own and does not interpolate. (A position's partner differs from a
-// rotation's only where a position does not interpolate, and then it is not read.)
-inline void decodeRuns(RunAt& cursor, std::size_t frames, std::size_t first, std::size_t read,
-                       std::size_t count, const StoredWindow& out) {
+// Walks `read` frames of a channel from the frame `cursor` stands at, a stretch per run, and
+// leaves the cursor `count` frames on (count <= read), where the next walk begins. This is
+// rotationValues and positionValues in the form a run-wide loop needs: inside a run a frame's
+// partner is the run's next stored value (the first `moving` frames) or its last one repeated; at
+// a run's end it is a value the run stores past its frames (when its validCount exceeds its
+// totalCount), else the next run's first, which is the next frame's own value.
+template <class Visit>
+void walkRuns(RunAt& cursor, std::size_t read, std::size_t count, Visit&& visit) {
     RunAt walk = cursor;
     for (std::size_t i = 0; i < read;) {
         const int valid = walk.validCount(), total = walk.totalCount(), kk0 = walk.kk;
         const std::size_t n = std::min(std::size_t(total - kk0), read - i);
-        // Frames kk0 .. kk0 + n - 1 of the run: while the run stores values for a frame and the
-        // next, the frame has its own and the next; from its last stored value on, that one twice.
         const std::size_t moving = std::min(n, std::size_t(std::max(valid - 1 - kk0, 0)));
-        for (std::size_t t = 0; t < moving; ++t) {
-            out.at[i + t] = walk.value(kk0 + int(t));
-            out.partner[i + t] = walk.value(kk0 + int(t) + 1);
-            out.interpolates[i + t] = true;
-        }
-        const float held = walk.value(valid - 1);
-        for (std::size_t t = moving; t < n; ++t) {
-            out.at[i + t] = held;
-            out.partner[i + t] = held;
-            out.interpolates[i + t] = false;
-        }
-        const std::size_t last = i + n - 1; // the last frame taken from this run
-        if (first + last + 1 == frames) {
-            out.interpolates[last] = false;
-        } else if (kk0 + int(n) == total) {
-            // The run ends at this frame and the sequence goes on.
-            out.partner[last] = valid > total ? walk.value(total) : walk.next();
-            out.interpolates[last] = valid != total;
-        }
+        const bool endsRun = kk0 + int(n) == total;
+        visit(RunStretch{walk, i, n, moving, endsRun});
         if (i <= count && count < i + n) cursor = {walk.run, kk0 + int(count - i)};
         i += n;
-        walk = {walk.run + 2 * (valid + 1), 0}; // the following run
+        // The frame after the stretch: in the following run, or in this one where the walk ends.
+        walk = endsRun ? RunAt{walk.run + 2 * (valid + 1), 0} : RunAt{walk.run, kk0 + int(n)};
     }
+    if (count == read) cursor = walk;
 }

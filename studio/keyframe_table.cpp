@@ -5,7 +5,6 @@
 #include "studio/model_instance.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 
 namespace {
@@ -31,95 +30,172 @@ bool hasController(const BoneRecord& bone) {
     return false;
 }
 
-bool sameBits(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
+// A blend set's keys are converted a chunk of consecutive keys at a time (bone after bone, frame
+// after frame, as the table holds them), so the working space stays small however long a sequence
+// a file claims, and the loops over a chunk's keys are long whatever the sequences' lengths.
+constexpr std::size_t chunkKeys = 512;
 
-// Frames are converted a window at a time, so the working space stays small however long a
-// sequence a file claims.
-constexpr std::size_t framesPerWindow = 1024;
-
-// Most channels hold their angle for many frames: equal bits give equal sines.
-void halfAngles(const float* angles, std::size_t count, HalfAngle* halves) {
-    HalfAngle half = halfAngle(angles[0]);
-    halves[0] = half;
-    for (std::size_t i = 1; i < count; ++i) {
-        if (!sameBits(angles[i], angles[i - 1])) half = halfAngle(angles[i]);
-        halves[i] = half;
-    }
-}
-
-// Working space for one window of frames and the frame after it.
-struct BoneFrames {
-    static constexpr std::size_t capacity = framesPerWindow + 1;
-    float stored[capacity], storedPartner[capacity];
-    bool storedInterpolates[capacity];
-    float angles[3][capacity], partnerAngles[3][capacity];
-    HalfAngle halves[3][capacity];
+// Working space for one chunk, a column per rotation axis: the angles, and the sines and cosines of
+// their halves. A column has room for the key after the chunk, read ahead for the last bone's turn
+// when it goes on in the next chunk; the padding keeps columns from starting at the same offsets in
+// a page.
+struct ChunkColumns {
+    static constexpr std::size_t length = chunkKeys + 16;
+    float angles[3][length];
+    float sines[3][length], cosines[3][length];
 };
 
-// Frames first .. first + count - 1 of one bone in one blend set, as decodeBoneRotation and
-// decodeBonePosition compute them for a bone without controllers. Channel by channel, each walking
-// its runs once; the frame after the window is read too, for the partner checks.
-void convertWindow(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt* cursors,
-                   std::size_t frames, std::size_t first, std::size_t count, BoneFrames& work,
-                   PoseKey* keys) {
-    const std::size_t read = first + count < frames ? count + 1 : count;
-    for (int j = 0; j < 3; ++j) {
-        const int channel = 3 + j;
-        const float base = bone.defaultValue[channel], scale = bone.valueScale[channel];
-        float* angles = work.angles[j];
-        float* partners = work.partnerAngles[j];
-        if (anim.offset[channel] == 0) {
-            std::fill_n(angles, read, base);
-            std::fill_n(partners, read, base);
-        } else {
-            decodeRuns(cursors[channel], frames, first, read, count,
-                       {work.stored, work.storedPartner, work.storedInterpolates});
-            for (std::size_t i = 0; i < read; ++i) {
-                angles[i] = base + work.stored[i] * scale;
-                partners[i] = base + work.storedPartner[i] * scale;
-            }
-        }
-        halfAngles(angles, count, work.halves[j]);
-    }
+// Where a chunk's keys lie: the bone and frame of its first key, and the bone's run cursors when
+// the chunk goes on with a bone the previous chunk began.
+struct ChunkStart {
+    int bone = 0;
+    std::size_t frame = 0;
+    RunAt cursors[boneChannelCount] = {};
+};
 
+// The half angles' sines and cosines of angles[0 .. count - 1].
+void halfAngles(const float* angles, std::size_t count, float* sines, float* cosines) {
     for (std::size_t i = 0; i < count; ++i) {
-        PoseKey& key = keys[first + i];
-        quatFromHalfAngles(work.halves[0][i], work.halves[1][i], work.halves[2][i], key.rotation);
-        key.turns = !vec3NearlyEqual(
-            {work.angles[0][i], work.angles[1][i], work.angles[2][i]},
-            {work.partnerAngles[0][i], work.partnerAngles[1][i], work.partnerAngles[2][i]});
-        // A frame that turns stands in for the files only if the angles it turns towards are the
-        // next frame's own. (A run storing more values than its frames can make even the last
-        // frame turn, towards a value past the sequence.)
-        bool partnerIsNext = !key.turns || first + i + 1 < frames;
-        for (int j = 0; j < 3 && key.turns && partnerIsNext; ++j)
-            partnerIsNext = sameBits(work.partnerAngles[j][i], work.angles[j][i + 1]);
-        key.fromFiles = !partnerIsNext;
+        const HalfAngle half = halfAngle(angles[i]);
+        sines[i] = half.sin;
+        cosines[i] = half.cos;
     }
+}
 
-    for (int j = 0; j < 3; ++j) {
-        if (anim.offset[j] == 0) {
-            for (std::size_t i = 0; i < count; ++i) {
-                keys[first + i].positionMode[j] = PositionMode::fixed;
-                keys[first + i].position[j] = 0;
-            }
-            continue;
+// count copies of one angle, with its half angle's sine and cosine.
+void holdAngle(float angle, std::size_t count, float* angles, float* sines, float* cosines) {
+    const HalfAngle half = halfAngle(angle);
+    std::fill_n(angles, count, angle);
+    std::fill_n(sines, count, half.sin);
+    std::fill_n(cosines, count, half.cos);
+}
+
+// Where decodeAngles writes one rotation axis, a key per entry.
+struct AxisColumns {
+    float* angles;
+    float* sines;
+    float* cosines;
+};
+
+// One rotation axis of one bone for frames first .. first + read - 1 of a sequence of `frames`
+// frames, with the sines and cosines of their half angles; a frame whose partner is not the next
+// frame's angle is marked fromFiles in keys (keys[0] is the frame `first`; count: the frames of the
+// chunk, read: count or one more).
+void decodeAngles(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt& cursor, int j,
+                  std::size_t frames, std::size_t first, std::size_t count, std::size_t read,
+                  const AxisColumns& out, PoseKey* keys) {
+    const int channel = 3 + j;
+    const float base = bone.defaultValue[channel], scale = bone.valueScale[channel];
+    if (anim.offset[channel] == 0) {
+        holdAngle(base, read, out.angles, out.sines, out.cosines);
+        return;
+    }
+    walkRuns(cursor, read, count, [&](const RunStretch& s) {
+        float* angles = out.angles + s.first;
+        for (std::size_t t = 0; t < s.moving; ++t)
+            angles[t] = base + s.at.value(s.at.kk + int(t)) * scale;
+        halfAngles(angles, s.moving, out.sines + s.first, out.cosines + s.first);
+        const int valid = s.at.validCount();
+        holdAngle(base + s.at.value(valid - 1) * scale, s.count - s.moving, angles + s.moving,
+                  out.sines + s.first + s.moving, out.cosines + s.first + s.moving);
+        const std::size_t last = s.first + s.count - 1;
+        if (last >= count) return; // the frame read ahead
+        if (first + last + 1 == frames) {
+            // The sequence's last frame turns towards its run's next stored value, if any: a value
+            // past the sequence.
+            if (valid > s.at.kk + int(s.count)) keys[last].fromFiles = true;
+        } else if (s.endsRun && valid > s.at.totalCount()) {
+            keys[last].fromFiles = true; // towards a value the run stores past its frames
         }
-        decodeRuns(cursors[j], frames, first, read, count,
-                   {work.stored, work.storedPartner, work.storedInterpolates});
-        for (std::size_t i = 0; i < count; ++i) {
-            PoseKey& key = keys[first + i];
+    });
+}
+
+// One position axis of one bone, as decodeAngles for a rotation axis, into the keys' stored values
+// and modes (keys[0] is the frame `first`). Keys start out zero: a position without stored values
+// stays fixed at 0.
+void decodePositions(const BoneAnimRecord& anim, RunAt& cursor, int j, std::size_t frames,
+                     std::size_t first, std::size_t count, PoseKey* keys) {
+    if (anim.offset[j] == 0) return;
+    walkRuns(cursor, count, count, [&](const RunStretch& s) {
+        PoseKey* out = keys + s.first;
+        for (std::size_t t = 0; t < s.moving; ++t) {
+            out[t].position[j] = loadInt16(s.at.run + 2 + 2 * (s.at.kk + int(t)));
+            out[t].positionMode[j] = PositionMode::interpolate;
+        }
+        const int valid = s.at.validCount(), total = s.at.totalCount();
+        const std::int16_t held = loadInt16(s.at.run + 2 * valid);
+        for (std::size_t t = s.moving; t < s.count; ++t) {
+            out[t].position[j] = held;
+            out[t].positionMode[j] = PositionMode::stored;
+        }
+        PoseKey& last = out[s.count - 1];
+        if (first + s.first + s.count == frames) {
             // The last frame is posed with fraction 0, where the interpolation gives the stored
             // value itself; there is no next key to interpolate towards.
-            const bool interpolate = work.storedInterpolates[i];
-            key.positionMode[j] = interpolate ? PositionMode::interpolate : PositionMode::stored;
-            key.position[j] = std::int16_t(work.stored[i]); // a stored int16, exactly
-            if (interpolate && !sameBits(work.storedPartner[i], work.stored[i + 1]))
-                key.fromFiles = true;
+            last.positionMode[j] = PositionMode::stored;
+        } else if (s.endsRun && valid < total) {
+            // From the repeated tail into the next run.
+            last.positionMode[j] = PositionMode::interpolate;
+        } else if (s.endsRun && valid > total) {
+            last.fromFiles = true; // towards a value the run stores past its frames
+        }
+    });
+}
+
+// Keys keys[0 .. count - 1] of one blend set, from `start` on: bone by bone, each of its channels
+// walking its runs once. Keys of a bone a controller adjusts are marked fromFiles.
+void convertChunk(const std::uint8_t* model, const BoneAnimRecord* setAnim, std::size_t frames,
+                  ChunkStart& start, std::size_t count, ChunkColumns& work, PoseKey* keys) {
+    const ModelHeader& header = headerOf(model);
+    // The chunk bone by bone; a bone's last frame turns towards nothing.
+    std::size_t boneEnds[chunkKeys];
+    std::size_t boneEndCount = 0;
+    for (std::size_t at = 0; at < count;) {
+        const BoneRecord& bone = *recordAt<BoneRecord>(model, header.boneOffset, start.bone);
+        const BoneAnimRecord& anim = setAnim[start.bone];
+        const std::size_t n = std::min(frames - start.frame, count - at);
+        const bool goesOn = start.frame + n < frames;
+        const std::size_t read = goesOn ? n + 1 : n;
+        if (start.frame == 0)
+            for (int channel = 0; channel < boneChannelCount; ++channel)
+                if (anim.offset[channel] != 0)
+                    start.cursors[channel] = locateFrame(anim, channel, 0);
+        if (hasController(bone)) {
+            for (int j = 0; j < 3; ++j)
+                holdAngle(0.0f, read, work.angles[j] + at, work.sines[j] + at,
+                          work.cosines[j] + at);
+            for (std::size_t k = at; k < at + n; ++k) keys[k].fromFiles = true;
+        } else {
+            for (int j = 0; j < 3; ++j) {
+                decodeAngles(bone, anim, start.cursors[3 + j], j, frames, start.frame, n, read,
+                             {work.angles[j] + at, work.sines[j] + at, work.cosines[j] + at},
+                             keys + at);
+                decodePositions(anim, start.cursors[j], j, frames, start.frame, n, keys + at);
+            }
+        }
+        at += n;
+        if (goesOn) {
+            start.frame += n;
+        } else {
+            boneEnds[boneEndCount++] = at - 1;
+            start = {start.bone + 1, 0, {}};
         }
     }
+    // The frame after the chunk, when no bone goes on: any angles, its turn is cleared below.
+    if (boneEndCount > 0 && boneEnds[boneEndCount - 1] == count - 1)
+        for (int j = 0; j < 3; ++j) work.angles[j][count] = work.angles[j][count - 1];
+
+    for (std::size_t i = 0; i < count; ++i) {
+        PoseKey& key = keys[i];
+        quatFromHalfAngles({work.sines[0][i], work.cosines[0][i]},
+                           {work.sines[1][i], work.cosines[1][i]},
+                           {work.sines[2][i], work.cosines[2][i]}, key.rotation);
+        // The angles of this frame and the next differ by more than 0.001 on some axis.
+        key.turns =
+            !vec3NearlyEqual({work.angles[0][i], work.angles[1][i], work.angles[2][i]},
+                             {work.angles[0][i + 1], work.angles[1][i + 1], work.angles[2][i + 1]});
+    }
+    for (std::size_t e = 0; e < boneEndCount; ++e) keys[boneEnds[e]].turns = false;
 }
 
 } // namespace
@@ -165,34 +241,24 @@ KeyframeTable KeyframeTable::build(const ModelInstance& instance) {
         at.setSize = std::size_t(boneCount) * framesOf(sequence);
         keyCount += std::size_t(blendSetsRead(sequence.blendCount)) * at.setSize;
     }
+    // Value-initialised: no stored position (fixed at 0), not turning, not from the files. The
+    // conversion writes what differs.
     table.keys_.resize(keyCount);
-    const auto work = std::make_unique_for_overwrite<BoneFrames>();
+    const auto work = std::make_unique_for_overwrite<ChunkColumns>();
 
     for (std::int32_t i = 0; i < header.sequenceCount; ++i) {
         const SequenceRecord& sequence = sequenceAt(model, i);
         const auto* block =
             reinterpret_cast<const BoneAnimRecord*>(instance.animationBlock(sequence));
-        const std::size_t frames = framesOf(sequence);
+        const SequenceKeys& at = table.sequences_[std::size_t(i)];
         for (int set = 0; set < blendSetsRead(sequence.blendCount); ++set) {
             // Blend sets lie one after another in the block, boneCount records each.
             const BoneAnimRecord* setAnim = block + std::size_t(set) * std::size_t(boneCount);
-            PoseKey* setKeys = table.keys_.data() + table.sequences_[std::size_t(i)].first +
-                               std::size_t(set) * table.sequences_[std::size_t(i)].setSize;
-            for (int b = 0; b < boneCount; ++b) {
-                const BoneRecord& bone = *recordAt<BoneRecord>(model, header.boneOffset, b);
-                PoseKey* boneKeys = setKeys + std::size_t(b) * frames;
-                if (hasController(bone)) {
-                    for (std::size_t k = 0; k < frames; ++k) boneKeys[k].fromFiles = true;
-                    continue;
-                }
-                RunAt cursors[boneChannelCount] = {};
-                for (int channel = 0; channel < boneChannelCount; ++channel)
-                    if (setAnim[b].offset[channel] != 0)
-                        cursors[channel] = locateFrame(setAnim[b], channel, 0);
-                for (std::size_t first = 0; first < frames; first += framesPerWindow)
-                    convertWindow(bone, setAnim[b], cursors, frames, first,
-                                  std::min(framesPerWindow, frames - first), *work, boneKeys);
-            }
+            PoseKey* setKeys = table.keys_.data() + at.first + std::size_t(set) * at.setSize;
+            ChunkStart start;
+            for (std::size_t first = 0; first < at.setSize; first += chunkKeys)
+                convertChunk(model, setAnim, framesOf(sequence), start,
+                             std::min(chunkKeys, at.setSize - first), *work, setKeys + first);
         }
     }
     return table;

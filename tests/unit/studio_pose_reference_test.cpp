@@ -500,7 +500,8 @@ std::unique_ptr<studiofixture::Loaded> loadDefaultCharacter() {
 }
 
 // The table stands in for every frame of every bone that no controller adjusts (our writer never
-// stores more values in a run than it covers), and for no other.
+// stores more values in a run than it covers), and for no other; a bone's last frame turns towards
+// nothing (the key after it is the next bone's, or past the table).
 void expectTableHoldsUncontrolledBones(const ModelInstance& instance) {
     const ModelHeader& header = instance.header();
     for (int seq = 0; seq < header.sequenceCount; ++seq) {
@@ -517,6 +518,8 @@ void expectTableHoldsUncontrolledBones(const ModelInstance& instance) {
                 for (int k = 0; k < sequence.frameCount; ++k)
                     ASSERT_EQ(keys[b * sequence.frameCount + k].fromFiles, controlled)
                         << "sequence " << seq << " set " << set << " bone " << b << " frame " << k;
+                ASSERT_FALSE(keys[(b + 1) * sequence.frameCount - 1].turns)
+                    << "sequence " << seq << " set " << set << " bone " << b;
             }
         }
     }
@@ -617,6 +620,22 @@ TEST(PoseAgainstReference, PositionModesAlongRuns) {
             EXPECT_EQ(keys[k].positionMode[j], expected[j][k]) << "channel " << j << " frame " << k;
     for (const float frame : {0.5f, 1.25f, 2.5f, 3.75f, 4.0f})
         expectSameDraw(loaded.instance, {0, frame, 0, 0});
+
+    // A run covers at most 255 frames: the last stored value of a full run of changing values
+    // stands alone too, though the next run goes on.
+    mdl::ModelDesc longer = studiofixture::chainModel(1);
+    longer.sequences[0].frameCount = 257;
+    auto& x = longer.sequences[0].blends[0][0][0];
+    for (int f = 0; f < 257; ++f) x.push_back(std::int16_t(f % 2 ? f : -f));
+    studiofixture::Loaded loadedLonger;
+    ASSERT_TRUE(studiofixture::loadInto(loadedLonger, mdl::writeModel(longer)));
+    keys = loadedLonger.instance.keyframes.blendSet(0, 0);
+    ASSERT_NE(keys, nullptr);
+    const std::pair<int, PositionMode> runEnds[] = {
+        {253, moves}, {254, still}, {255, moves}, {256, still}};
+    for (const auto& [k, mode] : runEnds) EXPECT_EQ(keys[k].positionMode[0], mode) << "frame " << k;
+    for (const float frame : {253.5f, 254.5f, 255.5f, 256.0f})
+        expectSameDraw(loadedLonger.instance, {0, frame, 0, 0});
 }
 
 // Vertices are transformed a run of one bone at a time: runs of every length from 1 to 9, and runs
