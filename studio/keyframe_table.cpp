@@ -35,14 +35,17 @@ bool hasController(const BoneRecord& bone) {
 // a file claims, and the loops over a chunk's keys are long whatever the sequences' lengths.
 constexpr std::size_t chunkKeys = 512;
 
-// Working space for one chunk, a column per rotation axis: the angles, and the sines and cosines of
-// their halves. A column has room for the key after the chunk, read ahead for the last bone's turn
-// when it goes on in the next chunk; the padding keeps columns from starting at the same offsets in
-// a page.
+// Working space for one chunk: a column per rotation axis (the angles, and the sines and cosines of
+// their halves), and the keys' rotations and turns, computed from those in a loop the compiler
+// vectorises before they go to the keys. A column has room for the key after the chunk, read ahead
+// for the last bone's turn when it goes on in the next chunk; the padding keeps columns from
+// starting at the same offsets in a page.
 struct ChunkColumns {
     static constexpr std::size_t length = chunkKeys + 16;
     float angles[3][length];
     float sines[3][length], cosines[3][length];
+    Quat rotations[length];
+    bool turns[length];
 };
 
 // Where a chunk's keys lie: the bone and frame of its first key, and the bone's run cursors when
@@ -186,14 +189,17 @@ void convertChunk(const std::uint8_t* model, const BoneAnimRecord* setAnim, std:
         for (int j = 0; j < 3; ++j) work.angles[j][count] = work.angles[j][count - 1];
 
     for (std::size_t i = 0; i < count; ++i) {
-        PoseKey& key = keys[i];
         quatFromHalfAngles({work.sines[0][i], work.cosines[0][i]},
                            {work.sines[1][i], work.cosines[1][i]},
-                           {work.sines[2][i], work.cosines[2][i]}, key.rotation);
+                           {work.sines[2][i], work.cosines[2][i]}, work.rotations[i]);
         // The angles of this frame and the next differ by more than 0.001 on some axis.
-        key.turns =
+        work.turns[i] =
             !vec3NearlyEqual({work.angles[0][i], work.angles[1][i], work.angles[2][i]},
                              {work.angles[0][i + 1], work.angles[1][i + 1], work.angles[2][i + 1]});
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i].rotation = work.rotations[i];
+        keys[i].turns = work.turns[i];
     }
     for (std::size_t e = 0; e < boneEndCount; ++e) keys[boneEnds[e]].turns = false;
 }

@@ -26,10 +26,11 @@ struct Mat3x4 {
 static_assert(sizeof(Vec3) == 12 && sizeof(Quat) == 16 && sizeof(Mat3x4) == 48);
 
 // True when no component differs by more than 0.001 (a difference of exactly 0.001 counts as
-// equal). Inline: the keyframe conversion asks it for every frame of every bone.
+// equal). Inline and without branches: the keyframe conversion asks it for every frame of every
+// bone, in a loop the compiler vectorises.
 inline bool vec3NearlyEqual(const Vec3& a, const Vec3& b) {
-    return !(std::fabs(a.x - b.x) > 0.001f || std::fabs(a.y - b.y) > 0.001f ||
-             std::fabs(a.z - b.z) > 0.001f);
+    return !((std::fabs(a.x - b.x) > 0.001f) | (std::fabs(a.y - b.y) > 0.001f) |
+             (std::fabs(a.z - b.z) > 0.001f));
 }
 
 // Right-handed cross product a x b.
