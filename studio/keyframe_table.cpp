@@ -68,9 +68,11 @@ void halfAngles(const float* angles, std::size_t count, float* sines, float* cos
 // count copies of one angle, with its half angle's sine and cosine.
 void holdAngle(float angle, std::size_t count, float* angles, float* sines, float* cosines) {
     const HalfAngle half = halfAngle(angle);
-    std::fill_n(angles, count, angle);
-    std::fill_n(sines, count, half.sin);
-    std::fill_n(cosines, count, half.cos);
+    for (std::size_t i = 0; i < count; ++i) {
+        angles[i] = angle;
+        sines[i] = half.sin;
+        cosines[i] = half.cos;
+    }
 }
 
 // Where decodeAngles writes one rotation axis, a key per entry.
