@@ -83,9 +83,10 @@ struct AxisColumns {
 };
 
 // One rotation axis of one bone for frames first .. first + read - 1 of a sequence of `frames`
-// frames, with the sines and cosines of their half angles; a frame whose partner is not the next
-// frame's angle is marked fromFiles in keys (keys[0] is the frame `first`; count: the frames of the
-// chunk, read: count or one more).
+// frames, with the sines and cosines of their half angles: the count frames of the bone in the
+// chunk, and the frame after them when the bone goes on in the next chunk (read = count + 1). A
+// frame whose partner is not the next frame's angle is marked fromFiles in keys (keys[0] is the
+// frame `first`).
 void decodeAngles(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt& cursor, int j,
                   std::size_t frames, std::size_t first, std::size_t count, std::size_t read,
                   const AxisColumns& out, PoseKey* keys) {
