@@ -20,9 +20,10 @@ struct RunAt {
 
     int validCount() const { return run[0]; }
     int totalCount() const { return run[1]; }
-    float value(int index) const { return float(loadInt16(run + 2 + 2 * index)); }
+    std::int16_t stored(int index) const { return loadInt16(run + 2 + 2 * index); }
+    float value(int index) const { return float(stored(index)); }
     // First stored value of the following run (its header sits right after our last value).
-    float next() const { return float(loadInt16(run + 2 * (validCount() + 1) + 2)); }
+    float next() const { return value(validCount() + 1); }
 };
 
 // The run holding frame k of a channel whose offset is not 0.

@@ -106,7 +106,7 @@ void decodeAngles(const BoneRecord& bone, const BoneAnimRecord& anim, RunAt& cur
                   out.sines + s.first + s.moving, out.cosines + s.first + s.moving);
         const std::size_t last = s.first + s.count - 1;
         if (last >= count) return; // the frame read ahead
-        if (first + last + 1 == frames) {
+        if (first + s.first + s.count == frames) {
             // The sequence's last frame turns towards its run's next stored value, if any: a value
             // past the sequence.
             if (valid > s.at.kk + int(s.count)) keys[last].fromFiles = true;
@@ -125,11 +125,11 @@ void decodePositions(const BoneAnimRecord& anim, RunAt& cursor, int j, std::size
     walkRuns(cursor, count, count, [&](const RunStretch& s) {
         PoseKey* out = keys + s.first;
         for (std::size_t t = 0; t < s.moving; ++t) {
-            out[t].position[j] = loadInt16(s.at.run + 2 + 2 * (s.at.kk + int(t)));
+            out[t].position[j] = s.at.stored(s.at.kk + int(t));
             out[t].positionMode[j] = PositionMode::interpolate;
         }
         const int valid = s.at.validCount(), total = s.at.totalCount();
-        const std::int16_t held = loadInt16(s.at.run + 2 * valid);
+        const std::int16_t held = s.at.stored(valid - 1);
         for (std::size_t t = s.moving; t < s.count; ++t) {
             out[t].position[j] = held;
             out[t].positionMode[j] = PositionMode::stored;
@@ -153,25 +153,24 @@ void decodePositions(const BoneAnimRecord& anim, RunAt& cursor, int j, std::size
 void convertChunk(const std::uint8_t* model, const BoneAnimRecord* setAnim, std::size_t frames,
                   ChunkStart& start, std::size_t count, ChunkColumns& work, PoseKey* keys) {
     const ModelHeader& header = headerOf(model);
-    // The chunk bone by bone; a bone's last frame turns towards nothing.
-    std::size_t boneEnds[chunkKeys];
-    std::size_t boneEndCount = 0;
+    // Bone by bone; keys[i] is frame (firstFrame + i) % frames of its bone.
+    const std::size_t firstFrame = start.frame;
     for (std::size_t at = 0; at < count;) {
         const BoneRecord& bone = *recordAt<BoneRecord>(model, header.boneOffset, start.bone);
         const BoneAnimRecord& anim = setAnim[start.bone];
         const std::size_t n = std::min(frames - start.frame, count - at);
         const bool goesOn = start.frame + n < frames;
         const std::size_t read = goesOn ? n + 1 : n;
-        if (start.frame == 0)
-            for (int channel = 0; channel < boneChannelCount; ++channel)
-                if (anim.offset[channel] != 0)
-                    start.cursors[channel] = locateFrame(anim, channel, 0);
         if (hasController(bone)) {
             for (int j = 0; j < 3; ++j)
                 holdAngle(0.0f, read, work.angles[j] + at, work.sines[j] + at,
                           work.cosines[j] + at);
             for (std::size_t k = at; k < at + n; ++k) keys[k].fromFiles = true;
         } else {
+            if (start.frame == 0)
+                for (int channel = 0; channel < boneChannelCount; ++channel)
+                    if (anim.offset[channel] != 0)
+                        start.cursors[channel] = locateFrame(anim, channel, 0);
             for (int j = 0; j < 3; ++j) {
                 decodeAngles(bone, anim, start.cursors[3 + j], j, frames, start.frame, n, read,
                              {work.angles[j] + at, work.sines[j] + at, work.cosines[j] + at},
@@ -180,15 +179,13 @@ void convertChunk(const std::uint8_t* model, const BoneAnimRecord* setAnim, std:
             }
         }
         at += n;
-        if (goesOn) {
+        if (goesOn)
             start.frame += n;
-        } else {
-            boneEnds[boneEndCount++] = at - 1;
+        else
             start = {start.bone + 1, 0, {}};
-        }
     }
     // The frame after the chunk, when no bone goes on: any angles, its turn is cleared below.
-    if (boneEndCount > 0 && boneEnds[boneEndCount - 1] == count - 1)
+    if ((firstFrame + count) % frames == 0)
         for (int j = 0; j < 3; ++j) work.angles[j][count] = work.angles[j][count - 1];
 
     for (std::size_t i = 0; i < count; ++i) {
@@ -204,7 +201,8 @@ void convertChunk(const std::uint8_t* model, const BoneAnimRecord* setAnim, std:
         keys[i].rotation = work.rotations[i];
         keys[i].turns = work.turns[i];
     }
-    for (std::size_t e = 0; e < boneEndCount; ++e) keys[boneEnds[e]].turns = false;
+    // A bone's last frame turns towards nothing.
+    for (std::size_t k = frames - 1 - firstFrame; k < count; k += frames) keys[k].turns = false;
 }
 
 } // namespace
