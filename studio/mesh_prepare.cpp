@@ -20,48 +20,38 @@ Vec3 loadVec3(const std::uint8_t* file, std::int32_t offset, int index) {
     return {p.x, p.y, p.z};
 }
 
-// Vertices first .. end - 1, which share one bone, by that bone's matrix. With the matrix held in
-// locals the compiler transforms four vertices at a time; each output is still the scalar sum
-// m[r][0] * x + m[r][1] * y + m[r][2] * z + m[r][3], in that order.
-void transformRun(const PackedVec3* vertices, const Mat3x4& bone, int first, int end) {
-    const float m00 = bone.m[0][0], m01 = bone.m[0][1], m02 = bone.m[0][2], m03 = bone.m[0][3];
-    const float m10 = bone.m[1][0], m11 = bone.m[1][1], m12 = bone.m[1][2], m13 = bone.m[1][3];
-    const float m20 = bone.m[2][0], m21 = bone.m[2][1], m22 = bone.m[2][2], m23 = bone.m[2][3];
-    for (int v = first; v < end; ++v) {
-        const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
-        transformedVertices[v] = {m00 * x + m01 * y + m02 * z + m03,
-                                  m10 * x + m11 * y + m12 * z + m13,
-                                  m20 * x + m21 * y + m22 * z + m23};
-    }
-}
+// Four floats in one SSE register (a GCC and Clang vector extension). Lane-wise + and * round
+// exactly like the scalar operations on each lane.
+typedef float Float4 __attribute__((vector_size(16)));
 
-// A model's vertices come grouped by bone, as a model compiler writes them: run by run.
-void transformVertices(const std::uint8_t* file, const SubModelRecord& sub) {
+// A bone matrix by columns: lane r of column c is m[r][c] (lane 3 is unused). The transform of a
+// point is then column 0 * x + column 1 * y + column 2 * z + column 3, lane r being the same sum
+// in the same order as row r of the matrix.
+struct BoneColumns {
+    Float4 column[4];
+};
+BoneColumns boneColumns[maxBones];
+
+// Every vertex by its own bone's columns, whether or not the vertices come grouped by bone. A
+// separate loop for runs on one bone (rows in locals, four vertices a step) was 3% faster on the
+// default character, grouped by bone, and 3% slower on a model whose bone changes at every vertex;
+// the scalar row sums took that model 16% longer.
+void transformVertices(const std::uint8_t* file, const SubModelRecord& sub, int boneCount) {
+    for (int b = 0; b < boneCount; ++b) {
+        const float(*m)[4] = boneTransforms[b].m;
+        for (int c = 0; c < 4; ++c) boneColumns[b].column[c] = Float4{m[0][c], m[1][c], m[2][c], 0};
+    }
     // Packed fields are copied first: std::min takes references, and a reference to a field of
     // a record at an odd file offset would be misaligned.
     const std::int32_t storedVertices = sub.vertexCount;
     const int vertexCount = std::min(storedVertices, maxSubModelVertices);
     const std::uint8_t* vertexBones = file + sub.vertexBoneOffset;
     const PackedVec3* vertices = recordAt<PackedVec3>(file, sub.vertexOffset);
-    for (int v = 0; v < vertexCount;) {
-        const std::uint8_t bone = vertexBones[v];
-        if (v + 4 <= vertexCount && vertexBones[v + 1] == bone && vertexBones[v + 2] == bone &&
-            vertexBones[v + 3] == bone) {
-            int end = v + 4;
-            while (end < vertexCount && vertexBones[end] == bone) ++end;
-            transformRun(vertices, boneTransforms[bone], v, end);
-            v = end;
-            continue;
-        }
-        // Fewer than four vertices on this bone in a row (a model not grouped by bone): one,
-        // written out. transformRun for a single vertex made the draw of a model whose bone
-        // changes at every vertex 20% slower, transformPoint (the same sums) 9% slower.
-        const float(*m)[4] = boneTransforms[bone].m;
-        const float x = vertices[v].x, y = vertices[v].y, z = vertices[v].z;
-        transformedVertices[v] = {m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3],
-                                  m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3],
-                                  m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3]};
-        ++v;
+    for (int v = 0; v < vertexCount; ++v) {
+        const Float4* column = boneColumns[vertexBones[v]].column;
+        const Float4 out = column[0] * vertices[v].x + column[1] * vertices[v].y +
+                           column[2] * vertices[v].z + column[3];
+        transformedVertices[v] = {out[0], out[1], out[2]};
     }
 }
 
@@ -131,7 +121,8 @@ const TextureRecord& meshTexture(const ModelInstance& instance, const std::uint8
 void prepareSubModel(const ModelInstance& instance) {
     const std::uint8_t* file = instance.modelData;
     const SubModelRecord& sub = *instance.currentSubModel;
-    transformVertices(file, sub);
+    const std::int32_t bones = instance.header().boneCount; // a copy, not a packed-field reference
+    transformVertices(file, sub, std::clamp(bones, 0, maxBones));
 
     // The light values and colour are read once here rather than per normal: every colour stored
     // could otherwise alias them, and they would be loaded again for the next normal.
