@@ -638,9 +638,9 @@ TEST(PoseAgainstReference, PositionModesAlongRuns) {
         expectSameDraw(loadedLonger.instance, {0, frame, 0, 0});
 }
 
-// Vertices are transformed a run of one bone at a time: runs of every length from 1 to 9, and runs
-// broken after one, two or three vertices, each against the vertex-by-vertex reference. Every bone
-// sits and turns differently, so a vertex taken into the wrong run moves.
+// Vertices on bones that change in runs of every length from 1 to 9, and runs broken after one, two
+// or three vertices, each against the vertex-by-vertex reference. Every bone sits and turns
+// differently, so a vertex transformed by a neighbour's bone moves.
 TEST(PoseAgainstReference, VerticesInRunsOfOneBone) {
     constexpr int boneCount = 4;
     mdl::ModelDesc model = studiofixture::chainModel(boneCount);
@@ -679,8 +679,8 @@ mdl::ModelDesc longSequence(int frames) {
     mdl::ModelDesc model = studiofixture::chainModel(maxBones);
     model.sequences[0].frameCount = frames;
     model.sequences[0].blends.assign(4, mdl::BlendSet(maxBones));
-    // Bone 1 turns about x and moves along x over the first frames and again across frame 1024
-    // (where the conversion starts a new window of frames), and holds still in between.
+    // Bone 1 turns about x and moves along x over the first frames and again over frames 1020 to
+    // 1029, and holds still in between.
     mdl::ChannelFrames turn(std::size_t(frames), 300), move(std::size_t(frames), 7);
     for (int f = 0; f < frames; ++f)
         if (f < 4 || (f >= 1020 && f < 1030)) {
