@@ -29,7 +29,8 @@ void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tic
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     s.stats.triangles = trianglesDrawn(s.instance);
     if (s.textureBrowser) drawTextureBrowser(textures(s.instance), width, height);
-    drawTextLines(overlayLines(s.fileName, s.instance, s.controls, s.stats), width, height, false);
+    drawTextLines(overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)),
+                  width, height, false);
     if (s.help) drawTextLines(helpLines(), width, height, true);
 
     ++s.framesThisSecond;

@@ -35,12 +35,13 @@ const std::map<std::string, bool> valueOptions = {
 } // namespace
 
 std::string usageText() {
-    return "usage: mdlview [MODEL.mdl]\n"
-           "       mdlview --shot OUT.png [--sequence N|NAME] [--frame F] [--yaw DEG] "
-           "[--pitch DEG] [--size WxH] [--skin N] [--body N] [--grid] [MODEL.mdl]\n"
-           "       mdlview --sheet OUT.png --sequence N|NAME --frames K [--size WxH of a cell] "
-           "[--yaw DEG] [--pitch DEG] [--skin N] [--body N] [--grid] [MODEL.mdl]\n"
-           "MODEL.mdl defaults to homer.mdl; pictures are made off-screen, without a display.\n";
+    return "usage: mdlview MODEL.mdl\n"
+           "       mdlview --shot OUT.png|OUT.jpg [--sequence N|NAME] [--frame F] [--yaw DEG] "
+           "[--pitch DEG] [--size WxH] [--skin N] [--body N] [--grid] MODEL.mdl\n"
+           "       mdlview --sheet OUT.png|OUT.jpg --sequence N|NAME --frames K "
+           "[--size WxH of a cell] [--yaw DEG] [--pitch DEG] [--skin N] [--body N] [--grid] "
+           "MODEL.mdl\n"
+           "Pictures are made off-screen, without a display.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -74,6 +75,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         result.help = true;
         return result;
     }
+    if (!modelGiven) return fail("no model file given");
     if (given.count("--shot") && given.count("--sheet")) return fail("--shot and --sheet together");
     if (given.count("--shot")) o.mode = Mode::shot, o.output = given["--shot"];
     if (given.count("--sheet")) o.mode = Mode::sheet, o.output = given["--sheet"];
