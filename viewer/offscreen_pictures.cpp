@@ -1,12 +1,17 @@
 #include "viewer/offscreen_pictures.h"
 
+#include "pictures/file_output.h"
+#include "pictures/jpeg_writer.h"
 #include "pictures/png_writer.h"
 #include "viewer/label_font.h"
+#include "viewer/memory_guard.h"
 #include "viewer/model_survey.h"
+#include "viewer/picture_layout.h"
 #include "viewer/scene_draw.h"
 
 #include <GL/osmesa.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -67,15 +72,55 @@ std::string checkAgainstModel(const Options& o, const ModelInstance& instance,
 
 } // namespace
 
+namespace {
+
+// The bytes of the picture in the format its name asks for; empty when encoding failed.
+std::vector<std::uint8_t> encodePicture(const pictures::Raster& picture, PictureFormat format) {
+    if (format == PictureFormat::jpeg) return pictures::encodeJpeg(picture, {.quality = 92});
+    return pictures::encodePng(
+        {picture.rgb.data(), picture.width, picture.height, 3, /*bottomRowFirst=*/true});
+}
+
+int failWith(const std::string& line) {
+    std::fprintf(stderr, "mdlview: %s\n", line.c_str());
+    return 1;
+}
+
+// Copies an RGBA read-back of w x h into the picture with its bottom-left pixel at (x0, y0).
+void placeCell(pictures::Raster& picture, const std::vector<std::uint8_t>& rgba, int w, int h,
+               int x0, int y0) {
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* from = rgba.data() + std::size_t(y) * std::size_t(w) * 4;
+        std::uint8_t* to = picture.rgb.data() +
+                           (std::size_t(y0 + y) * std::size_t(picture.width) + std::size_t(x0)) * 3;
+        for (int x = 0; x < w; ++x, from += 4, to += 3)
+            to[0] = from[0], to[1] = from[1], to[2] = from[2];
+    }
+}
+
+} // namespace
+
 int makePicture(const Options& o) {
+    endOnAllocationFailure();
+    // A file that cannot be written is refused before any drawing, not after.
+    if (std::string error; !pictures::canReplaceFile(o.output, &error)) return failWith(error);
     const int w = o.width, h = o.height;
+    // Mesa's software renderer does not survive its own allocations failing, so the peak is asked
+    // for once up front: per pixel of a cell the read-back, Mesa's colour and depth buffers and
+    // its bins (16 bytes all told, measured), per pixel of a sheet its RGB, and room for the model.
+    const int columns = o.mode == Mode::sheet ? sheetColumns(o.frames) : 1;
+    const int rows = o.mode == Mode::sheet ? (o.frames + columns - 1) / columns : 0;
+    const std::size_t cellPixels = std::size_t(w) * std::size_t(h);
+    if (!canAllocate(cellPixels * 16 + cellPixels * std::size_t(columns * rows) * 3 +
+                     (std::size_t(128) << 20)))
+        return failWith("out of memory for a picture of " + std::to_string(w) + "x" +
+                        std::to_string(h));
     std::unique_ptr<osmesa_context, ContextDeleter> context(
         OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr));
     std::vector<std::uint8_t> cell(std::size_t(w) * std::size_t(h) * 4);
-    if (!context || !OSMesaMakeCurrent(context.get(), cell.data(), GL_UNSIGNED_BYTE, w, h)) {
-        std::fprintf(stderr, "mdlview: cannot make an off-screen GL context of %dx%d\n", w, h);
-        return 1;
-    }
+    if (!context || !OSMesaMakeCurrent(context.get(), cell.data(), GL_UNSIGNED_BYTE, w, h))
+        return failWith("cannot make an off-screen GL context of " + std::to_string(w) + "x" +
+                        std::to_string(h));
     prepareViewerContext();
     ModelInstance instance;
     initModelInstance(o.model.c_str(), instance);
@@ -95,43 +140,42 @@ int makePicture(const Options& o) {
                                           ? sheetFrames(facts, o.frames)
                                           : std::vector<float>{o.frame.value_or(0)};
 
-    // One framing for every cell, so a sheet shows the motion against a still camera.
-    Bounds model;
-    for (float f : frames) {
-        instance.frame = f;
-        model.add(posedBounds(instance));
-    }
-    const Bounds world = worldBounds(model);
-    const OrbitCamera camera =
-        frameBounds(world, o.yawDegrees, o.pitchDegrees, float(w) / float(h));
-    SceneSettings settings;
-    settings.grid = o.grid;
-    placeGrid(settings, world);
+    const PictureLayout layout = layoutPicture(instance, o, frames);
+    const OrbitCamera& camera = layout.camera;
+    const SceneSettings& settings = layout.settings;
 
-    const int columns = o.mode == Mode::sheet ? sheetColumns(o.frames) : 1;
-    const int rows = (int(frames.size()) + columns - 1) / columns;
-    pictures::Raster sheet(columns * w, rows * h);
-    for (std::size_t i = 0; i < sheet.rgb.size(); ++i) sheet.rgb[i] = 24;
-    pictures::Raster shot(w, h);
+    // A shot is the cell itself; only a sheet needs a picture of its own.
+    pictures::Raster sheet;
+    if (o.mode == Mode::sheet) {
+        sheet = pictures::Raster(columns * w, rows * h);
+        std::fill(sheet.rgb.begin(), sheet.rgb.end(), std::uint8_t(24));
+    }
     for (std::size_t i = 0; i < frames.size(); ++i) {
         instance.frame = frames[i];
         drawScene(instance, camera, w, h, settings);
         glFinish();
-        for (std::size_t p = 0; p < std::size_t(w) * std::size_t(h); ++p)
-            for (int k = 0; k < 3; ++k) shot.rgb[p * 3 + k] = cell[p * 4 + k];
-        if (o.mode == Mode::sheet) {
-            const int scale = std::max(1, std::min(w, h) / 128);
-            stampLabel(shot, "frame " + frameLabel(frames[i]), 2 * scale, 2 * scale, scale,
-                       {255, 235, 120});
-        }
+        if (glGetError() == GL_OUT_OF_MEMORY) return failWith("out of memory drawing the picture");
+        if (o.mode != Mode::sheet) break;
         const int col = int(i) % columns, row = int(i) / columns;
-        pictures::blit(sheet, shot, col * w, (rows - 1 - row) * h);
+        placeCell(sheet, cell, w, h, col * w, (rows - 1 - row) * h);
+        const int scale = std::max(1, std::min(w, h) / 128);
+        const PixelBox box{col * w, row * h, w, h};
+        stampLabel(sheet, "frame " + frameLabel(frames[i]), box.left + 2 * scale,
+                   box.top + 2 * scale, scale, {255, 235, 120}, box);
     }
-    std::string error;
-    if (!pictures::writePng(o.output, sheet, &error)) {
-        std::fprintf(stderr, "mdlview: %s\n", error.c_str());
-        return 1;
+    if (o.mode != Mode::sheet) {
+        // The read-back packed to RGB in place, then handed over: the depth buffer and the
+        // context go first, so encoding never holds two copies of a large picture.
+        context.reset();
+        for (std::size_t p = 0; p < std::size_t(w) * std::size_t(h); ++p)
+            for (int k = 0; k < 3; ++k) cell[p * 3 + k] = cell[p * 4 + k];
+        cell.resize(std::size_t(w) * std::size_t(h) * 3);
+        sheet.width = w, sheet.height = h;
+        sheet.rgb = std::move(cell);
     }
+    const std::vector<std::uint8_t> bytes = encodePicture(sheet, o.format);
+    if (bytes.empty()) return failWith("cannot encode the picture");
+    if (std::string error; !pictures::replaceFile(o.output, bytes, &error)) return failWith(error);
     return 0;
 }
 

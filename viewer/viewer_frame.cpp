@@ -10,6 +10,7 @@ void startSession(ViewerSession& s, int width, int height, std::uint32_t tick) {
     s.controls = makeControls(s.instance);
     selectSequence(s.controls, s.instance, 0);
     s.camera.yawDegrees = defaultYaw, s.camera.pitchDegrees = defaultPitch;
+    placeGrid(s.settings, worldBounds(restBounds(s.instance)));
     frameModel(s, width, height);
     s.secondStart = tick;
 }
@@ -18,7 +19,6 @@ void frameModel(ViewerSession& s, int width, int height) {
     const Bounds world = worldBounds(posedBounds(s.instance));
     s.camera = frameBounds(world, s.camera.yawDegrees, s.camera.pitchDegrees,
                            float(width) / float(height > 0 ? height : 1));
-    placeGrid(s.settings, world);
 }
 
 void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tick) {

@@ -1,5 +1,6 @@
 #include "viewer/viewer_options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -33,6 +34,16 @@ const std::map<std::string, bool> valueOptions = {
 };
 
 } // namespace
+
+std::optional<PictureFormat> pictureFormatOf(const std::string& path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string ending = path.substr(dot + 1);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "png") return PictureFormat::png;
+    if (ending == "jpg" || ending == "jpeg") return PictureFormat::jpeg;
+    return std::nullopt;
+}
 
 std::string usageText() {
     return "usage: mdlview MODEL.mdl\n"
@@ -86,6 +97,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return result;
     }
     if (o.output.empty()) return fail("the picture needs a file name");
+    const auto format = pictureFormatOf(o.output);
+    if (!format)
+        return fail(std::string(o.mode == Mode::shot ? "--shot " : "--sheet ") + o.output +
+                    ": the picture's name must end in .png, .jpg or .jpeg");
+    o.format = *format;
 
     if (given.count("--sequence")) o.sequence = given["--sequence"];
     if (given.count("--frame")) {

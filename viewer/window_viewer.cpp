@@ -3,6 +3,7 @@
 #include "viewer/window_viewer.h"
 
 #include "studio/tick_clock.h"
+#include "viewer/memory_guard.h"
 #include "viewer/viewer_frame.h"
 
 #include <GL/freeglut.h>
@@ -169,6 +170,7 @@ void onMotion(int x, int y) {
 } // namespace
 
 void runWindowViewer(const char* programName, const std::string& modelPath) {
+    endOnAllocationFailure();
     int argc = 1;
     char* argv[] = {const_cast<char*>(programName), nullptr};
     glutInit(&argc, argv);

@@ -3,3 +3,6 @@
 quorvel_test(e2e_mdlview SOURCES mdlview_pictures_test.cpp mdlview_window_test.cpp
     LIBS studio LABELS e2e)
 add_dependencies(e2e_mdlview mdlview default_assets)
+if(QUORVEL_SANITIZE)
+    target_compile_definitions(e2e_mdlview PRIVATE QUORVEL_SANITIZED=1)
+endif()
