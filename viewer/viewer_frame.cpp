@@ -28,7 +28,8 @@ void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tic
     s.stats.drawMilliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     s.stats.triangles = trianglesDrawn(s.instance);
-    if (s.textureBrowser) drawTextureBrowser(textures(s.instance), width, height);
+    if (s.textureBrowser)
+        s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
     drawTextLines(overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)),
                   width, height, false);
     if (s.help) drawTextLines(helpLines(), width, height, true);

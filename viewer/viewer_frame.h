@@ -20,6 +20,7 @@ struct ViewerSession {
     SceneSettings settings;
     std::string fileName;
     bool help = false, textureBrowser = false;
+    int texturePage = 0; // of the texture browser, held within its pages when drawn
     FrameStats stats;
     int framesThisSecond = 0;
     std::uint32_t secondStart = 0;

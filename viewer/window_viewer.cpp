@@ -8,6 +8,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -134,6 +135,12 @@ void onSpecial(int key, int, int) {
         break;
     case GLUT_KEY_DOWN:
         moveController(s.controls, s.instance, -1);
+        break;
+    case GLUT_KEY_PAGE_UP:
+        s.texturePage = std::max(s.texturePage - 1, 0);
+        break;
+    case GLUT_KEY_PAGE_DOWN:
+        s.texturePage += 1; // the browser holds it to its last page
         break;
     default:
         return;
