@@ -14,8 +14,13 @@
 // palette of a later texture. Counts below zero make their loops run zero times, and a table of
 // nothing needs no offset inside its file.
 //
-// Pure computation over byte spans: allocates only the reason text and its memo of run coverage;
-// no file or GL access.
+// Besides what is safe to read, a valid model keeps to work budgets (docs/model-files.md), so a
+// small file cannot make the validator, a draw or a tool loop for minutes: every table is checked
+// once however many records name it, and what the draws, the pose and the upload would do for all
+// those names is counted against the budgets below.
+//
+// Pure computation over byte spans: allocates only the reason text and its memos of the submodels
+// and command streams already checked; no file or GL access.
 #pragma once
 
 #include "studio/records.h"
@@ -25,6 +30,23 @@
 #include <optional>
 #include <span>
 #include <string>
+
+// Draw work: for every body part, for every one of its submodels, 1 + its vertices + its normals +
+// for each of its meshes 1 + the command vertices of the stream the mesh names. One draw sends at
+// most this much; the heaviest model the renderer's capacities allow per submodel (2048 vertices
+// and normals, a few thousand command vertices) takes a few thousand, so a model of many body parts
+// and alternatives still fits 100 times over.
+inline constexpr std::int64_t maxDrawWork = std::int64_t(1) << 20;
+// Animation work: the runs walked to reach the last frame of every channel of every blend set of
+// every sequence, summed. Runs of stored values cover up to 255 frames each, so real sequences walk
+// a handful per channel.
+inline constexpr std::int64_t maxAnimationWork = std::int64_t(1) << 24;
+// Texture work: the texels of all textures once resampled for GL (at most 256 x 256 each), the
+// memory and time the upload spends: 256 textures of the largest size.
+inline constexpr std::int64_t maxTextureTexels = std::int64_t(1) << 24;
+// Skin table sides: entries are int16 texture indices, so no table can name more than 32767
+// textures; wider or taller tables only repeat what the file cannot tell apart.
+inline constexpr std::int32_t maxSkinTableSide = 32767;
 
 enum class ModelFileKind { main, texture, group };
 
