@@ -101,7 +101,7 @@ Bytes sharedPicture(int count, int side) {
     return file;
 }
 
-Bytes longAnimation(std::int32_t frames, int blendSets) {
+Bytes longAnimation(std::int32_t frames, int blendSets, int framesPerRun) {
     mdl::ModelDesc desc = mdl::sampleModel(false, 1);
     desc.controllers.clear();
     desc.bones.resize(maxBones, desc.bones.back());
@@ -114,10 +114,10 @@ Bytes longAnimation(std::int32_t frames, int blendSets) {
     desc.sequences[0].blends = {mdl::BlendSet(maxBones)};
     Bytes file = mdl::writeModel(desc).main;
 
-    // One stream for every channel: runs of 255 frames, each storing one value.
+    // One stream for every channel: runs each storing one value.
     std::vector<std::uint8_t> stream;
     for (std::int32_t covered = 0, k = 0; covered < frames; ++k) {
-        const int total = std::min<std::int32_t>(255, frames - covered);
+        const int total = std::min<std::int32_t>(framesPerRun, frames - covered);
         const auto value = std::int16_t((k % 64) * 10);
         stream.insert(stream.end(), {1, std::uint8_t(total), std::uint8_t(value & 0xFF),
                                      std::uint8_t(value >> 8)});

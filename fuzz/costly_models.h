@@ -26,8 +26,8 @@ Bytes sharedGeometry(int parts, int subModels, int meshes, int commands, bool fi
 Bytes sharedPicture(int count, int side);
 
 // 128 bones, and sequence 0 of `frames` frames in `blendSets` blend sets (1, 2 or 4) whose every
-// channel points at one stream of runs covering all the frames.
-Bytes longAnimation(std::int32_t frames, int blendSets);
+// channel points at one stream of runs of `framesPerRun` frames (1-255) covering all the frames.
+Bytes longAnimation(std::int32_t frames, int blendSets, int framesPerRun);
 
 // Sequence 0 named `name` (at most 3 characters), with the last texture record's pixel offset on
 // the first four bytes of that name: the name is also the offset of the texture's pixels.

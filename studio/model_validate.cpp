@@ -414,24 +414,34 @@ class Validator {
                              sizeof(SubModelRecord)))
                 return failMain(text("body part %d submodel table outside the file", i));
             // Body parts may share submodel tables, and submodels mesh tables and streams: each
-            // record is checked once, and each naming of it adds its draw work.
+            // record is checked once. A draw sends one submodel of every part, the heaviest at
+            // worst; the tools list every submodel of every part with its meshes.
+            std::int64_t heaviest = 0;
             for (std::int32_t j = 0; j < part->subModelCount; ++j) {
                 snprintf(where_, sizeof where_, "body part %d submodel %d", i, j);
                 const std::int64_t at =
                     part->subModelOffset + std::int64_t(j) * sizeof(SubModelRecord);
+                const auto* sub =
+                    recordAt<SubModelRecord>(model_.main.data(), part->subModelOffset, j);
                 std::int64_t work = 0;
                 if (const auto known = subModelWork_.find(at); known != subModelWork_.end()) {
                     work = known->second;
                 } else {
                     if (!fieldsKept(model_.main, at, subModelReads, [&] { return where_; }) ||
-                        !checkSubModel(
-                            *recordAt<SubModelRecord>(model_.main.data(), part->subModelOffset, j),
-                            work))
+                        !checkSubModel(*sub, work))
                         return false;
                     subModelWork_.emplace(at, work);
                 }
-                drawWork_ += 1 + work;
-                if (drawWork_ > maxDrawWork) return failDrawWork();
+                heaviest = std::max(heaviest, work);
+                listWork_ += 1 + loops(sub->meshCount);
+                if (listWork_ > maxListWork)
+                    return failMain(text("%s: submodels and meshes listed past the budget of %lld",
+                                         where_, (long long)maxListWork));
+            }
+            drawWork_ += 1 + heaviest;
+            if (drawWork_ > maxDrawWork) {
+                snprintf(where_, sizeof where_, "body part %d", i);
+                return failDrawWork();
             }
         }
         return true;
@@ -508,7 +518,7 @@ class Validator {
         return true;
     }
 
-    // The mesh's command vertices into entries.
+    // The command vertices of the mesh's stream into entries.
     bool checkMesh(std::int32_t index, const MeshRecord& mesh, std::int32_t vertices,
                    std::int32_t normals, std::int64_t& entries) {
         if (mesh.skinSlot < 0 || mesh.skinSlot >= texHeader_->skinSlotCount ||
@@ -527,7 +537,7 @@ class Validator {
         if (facts.entries > 0 && (facts.highestVertex >= std::uint32_t(vertices) ||
                                   facts.highestNormal >= std::uint32_t(normals)))
             return failCommand(index, mesh.commandOffset, vertices, normals);
-        entries = 1 + facts.entries;
+        entries = facts.entries;
         return true;
     }
 
@@ -592,9 +602,9 @@ class Validator {
     char runProblem_[128] = {};
     // Runs walked so far by the coverage checks of every channel of every sequence.
     std::int64_t animationWork_ = 0;
-    // Draw work of every body part's submodels so far, and what each distinct submodel record and
-    // command stream was found to hold.
-    std::int64_t drawWork_ = 0;
+    // Draw work of the body parts so far (each its heaviest submodel), the submodels and meshes
+    // they list, and what each distinct submodel record and command stream was found to hold.
+    std::int64_t drawWork_ = 0, listWork_ = 0;
     std::unordered_map<std::int64_t, std::int64_t> subModelWork_;
     std::unordered_map<std::int64_t, StreamFacts> streams_;
     std::optional<ModelProblem> problem_;
