@@ -171,4 +171,18 @@ Bytes sequenceNameUnderTexture(const std::string& name) {
     return file;
 }
 
+std::vector<Named> seedSizedModels() {
+    return {
+        {"costly-skin-families", skinTableWithoutEntries(0x7FFFFFFF, 0)},
+        {"costly-skin-slots", skinTableWithoutEntries(-1, 32767)},
+        {"costly-shared-strip", sharedGeometry(100, 1, 100, 1000)},
+        {"costly-shared-submodels", sharedGeometry(100, 100, 200, 500)},
+        {"costly-draw-at-budget", sharedGeometry(16, 1, 1, 4088)},
+        {"costly-shared-picture", sharedPicture(40, 32)},
+        {"costly-long-runs", longAnimation(100000, 1, 255)},
+        {"costly-animation-at-budget", longAnimation(5461, 1, 1)},
+        {"costly-name-under-texture", sequenceNameUnderTexture("lk")},
+    };
+}
+
 } // namespace costly

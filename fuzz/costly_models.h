@@ -33,4 +33,12 @@ Bytes longAnimation(std::int32_t frames, int blendSets, int framesPerRun);
 // the first four bytes of that name: the name is also the offset of the texture's pixels.
 Bytes sequenceNameUnderTexture(const std::string& name);
 
+// A few of each kind, by name, small enough for the fuzzers' input limit (64 KiB): seeds that
+// start the fuzzers next to the budgets' edges.
+struct Named {
+    std::string name;
+    Bytes main;
+};
+std::vector<Named> seedSizedModels();
+
 } // namespace costly
