@@ -3,7 +3,12 @@
 // of the same files into fresh buffers. The difference is what validation and adoption cost on top
 // of the reads the loader cannot avoid. Measured on the default character (main, texture and group
 // file) and on the heavy model at the format's capacities.
+//
+// The work budgets (model_validate.h) bound how long validation can take whatever the file: the
+// costliest models they accept to validate (the most animation runs, the most submodels listed)
+// are timed against a plain read of the largest file the loader reads (maxModelFileBytes).
 #include "comparison_reporter.h"
+#include "costly_models.h"
 #include "heavy_model.h"
 
 #include "studio/model_files.h"
@@ -91,8 +96,38 @@ void readFiles(benchmark::State& state, const ModelOnDisk& disk) {
         for (const std::string& path : disk.paths) benchmark::DoNotOptimize(plainRead(path));
 }
 
+// The largest file the loader reads, sparse: its pages read as zeros without touching a disk.
+const std::string& largestFile() {
+    static const std::string path = [] {
+        const std::string p = (scratchFolder() / "largest.mdl").string();
+        std::FILE* file = std::fopen(p.c_str(), "wb");
+        if (!file) std::abort();
+        std::fclose(file);
+        std::filesystem::resize_file(p, std::uintmax_t(maxModelFileBytes));
+        return p;
+    }();
+    return path;
+}
+
+void readLargest(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(plainRead(largestFile()));
+}
+
+void validateWorst(benchmark::State& state, const std::vector<std::uint8_t>& main) {
+    ModelBytes bytes;
+    bytes.main = main;
+    if (validateModel(bytes)) std::abort(); // must be one the budgets accept
+    for (auto _ : state) benchmark::DoNotOptimize(validateModel(bytes));
+}
+
+const std::vector<std::uint8_t> mostAnimation = costly::longAnimation(5461, 1, 1);
+const std::vector<std::uint8_t> mostListed = costly::sharedGeometry(1048, 1000, 0, 1);
+
 } // namespace
 
+BENCHMARK_CAPTURE(validateWorst, mostAnimation, mostAnimation);
+BENCHMARK_CAPTURE(validateWorst, mostListed, mostListed);
+BENCHMARK(readLargest);
 BENCHMARK_CAPTURE(loadModel, defaultCharacter, defaultOnDisk());
 BENCHMARK_CAPTURE(readFiles, defaultCharacter, defaultOnDisk());
 BENCHMARK_CAPTURE(loadModel, heavy, heavyOnDisk());
@@ -102,11 +137,15 @@ int main(int argc, char** argv) {
     // Written and read once before timing, so every file is in the page cache.
     for (const ModelOnDisk* disk : {&defaultOnDisk(), &heavyOnDisk()})
         for (const std::string& path : disk->paths) plainRead(path);
-    const int status = runWithComparisons(
-        argc, argv,
-        {{"model load, default model", "loadModel/defaultCharacter", "readFiles/defaultCharacter",
-          3.0},
-         {"model load, heavy model", "loadModel/heavy", "readFiles/heavy", 3.0}});
+    const int status =
+        runWithComparisons(argc, argv,
+                           {{"model load, default model", "loadModel/defaultCharacter",
+                             "readFiles/defaultCharacter", 3.0},
+                            {"model load, heavy model", "loadModel/heavy", "readFiles/heavy", 3.0},
+                            {"validation of the worst accepted model / plain read, animation",
+                             "validateWorst/mostAnimation", "readLargest", 1.0},
+                            {"validation of the worst accepted model / plain read, listing",
+                             "validateWorst/mostListed", "readLargest", 1.0}});
     std::error_code ignored;
     std::filesystem::remove_all(scratchFolder(), ignored);
     return status;

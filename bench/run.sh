@@ -61,8 +61,8 @@ section "mdlview --shot without a display"
 suite "$bin/bench_shot" 7
 
 section "summary, $(date +%F): $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-awk -F'\t' 'BEGIN { printf "%-44s %12s %12s %7s %9s %5s\n", "figure", "value", "baseline", "ratio", "target", "met?" }
-            { printf "%-44s %12s %12s %6.2fx %9s %5s\n", $1, $2, $3, $4, $5, $6 }' "$table"
+awk -F'\t' 'BEGIN { printf "%-60s %12s %12s %7s %9s %5s\n", "figure", "value", "baseline", "ratio", "target", "met?" }
+            { printf "%-60s %12s %12s %6.2fx %9s %5s\n", $1, $2, $3, $4, $5, $6 }' "$table"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "bench: failed: ${failed[*]}" >&2
     exit 1

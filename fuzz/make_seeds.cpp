@@ -1,11 +1,13 @@
 // make_fuzz_seeds OUTDIR: writes the fuzzers' seed corpora into OUTDIR/<target>/, all made by our
 // own writers, so the corpora need no binary files in the source tree.
 //
-//   fuzz_model_load  every seed model, its files framed into one input (model_framing.h), and the
-//                    crafted main files whose upload would write over bytes read later
+//   fuzz_model_load  every seed model, its files framed into one input (model_framing.h), the
+//                    crafted main files whose upload would write over bytes read later, and small
+//                    models that ask for work near or past the loader's budgets
 //   fuzz_model_draw  the same models behind a few draw prefixes (draw_controls.h)
 //   fuzz_bmp         small pictures in every BMP form our writer knows
 //   fuzz_jpeg        small colour, greyscale and progressive JPEGs and a tables-only stream
+#include "costly_models.h"
 #include "crafted_models.h"
 #include "draw_controls.h"
 #include "model_framing.h"
@@ -70,12 +72,15 @@ bool modelSeeds(const fs::path& out) {
         }
     }
     // Refused models still teach the fuzzer where the texture names land.
-    for (const CraftedModel& crafted : craftedModels()) {
-        ok &= write(out / "fuzz_model_load", crafted.name, crafted.main);
+    std::vector<costly::Named> mains = costly::seedSizedModels();
+    for (const CraftedModel& crafted : craftedModels())
+        mains.push_back({crafted.name, crafted.main});
+    for (const auto& [name, main] : mains) {
+        ok &= write(out / "fuzz_model_load", name, main);
         std::vector<std::uint8_t> input =
             writeDrawControls(0, 0, {0, 0, 0, 0}, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
-        input.insert(input.end(), crafted.main.begin(), crafted.main.end());
-        ok &= write(out / "fuzz_model_draw", crafted.name, input);
+        input.insert(input.end(), main.begin(), main.end());
+        ok &= write(out / "fuzz_model_draw", name, input);
     }
     return ok;
 }

@@ -6,6 +6,9 @@
 # Copy such an input into fuzz/regressions/<target>/ once the fault is fixed, so every later
 # `make test` replays it.
 #
+# An input that takes a target more than 3 seconds is a finding too (-timeout): the loader bounds
+# the work a model may ask for, so a slow input is a model past those bounds that got through.
+#
 # Usage: fuzz/run_fuzzers.sh BUILD_DIR [TARGET...]
 set -uo pipefail
 build=${1:?usage: run_fuzzers.sh BUILD_DIR [TARGET...]}
@@ -37,7 +40,7 @@ for target in "${targets[@]}"; do
         fuzz_bmp) dict=(-dict="$src/bmp.dict") ;;
     esac
     echo "== $target for ${seconds}s"
-    "$binary" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    "$binary" "${dict[@]}" -max_total_time="$seconds" -timeout=3 -rss_limit_mb=4096 \
         -max_len=65536 -close_fd_mask=3 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" \
         "$corpus" "$build/fuzz/seeds/$target" "$src/regressions/$target" 2>&1 |

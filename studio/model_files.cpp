@@ -7,18 +7,25 @@
 
 #include "studio/model_names.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+std::FILE* failureStream = nullptr; // stdout
+std::string failurePrefix;
+
 [[noreturn]] void endWithLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    std::FILE* stream = failureStream ? failureStream : stdout;
+    std::fputs((failurePrefix + line).c_str(), stream);
+    std::fflush(stream);
     std::exit(1);
 }
 
@@ -38,22 +45,43 @@ FileBuffer copyOf(std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-FileBuffer readWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) endWithLine("unable to open " + path + "\n");
-    FileBuffer buffer;
-    // Only a regular file has a size to read; a directory "opens" but reports a huge one.
+void setLoadFailureStream(std::FILE* stream, const char* prefix) {
+    failureStream = prefix ? stream : nullptr;
+    failurePrefix = prefix ? prefix : "";
+}
+
+std::optional<std::string> readFileBytes(const std::string& path, FileBuffer& buffer) {
+    // Non-blocking, so that opening a FIFO with no writer returns at once; fstat then refuses it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "unable to open " + path;
     struct stat info;
-    const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-    const std::int64_t size = regular ? std::int64_t(info.st_size) : -1;
-    bool ok = size >= 0;
-    if (ok) {
-        buffer.size = std::size_t(size);
+    std::optional<std::string> problem;
+    if (fstat(fd, &info) != 0)
+        problem = "unable to read " + path;
+    else if (!S_ISREG(info.st_mode))
+        problem = "unable to read " + path + ": not a regular file";
+    else if (std::int64_t(info.st_size) > maxModelFileBytes)
+        problem = "unable to read " + path + ": larger than " + std::to_string(maxModelFileBytes) +
+                  " bytes";
+    if (!problem) {
+        buffer.size = std::size_t(info.st_size);
         buffer.bytes.reset(new (std::nothrow) std::uint8_t[buffer.size ? buffer.size : 1]);
-        ok = buffer.bytes && std::fread(buffer.bytes.get(), 1, buffer.size, file) == buffer.size;
+        std::size_t done = 0;
+        while (buffer.bytes && done < buffer.size) {
+            const ssize_t got = read(fd, buffer.bytes.get() + done, buffer.size - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break; // an error, or the file shrank
+            done += std::size_t(got);
+        }
+        if (!buffer.bytes || done != buffer.size) problem = "unable to read " + path;
     }
-    std::fclose(file);
-    if (!ok) endWithLine("unable to read " + path + "\n");
+    close(fd);
+    return problem;
+}
+
+FileBuffer readWholeFile(const std::string& path) {
+    FileBuffer buffer;
+    if (const auto problem = readFileBytes(path, buffer)) endWithLine(*problem + "\n");
     return buffer;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,9 +27,24 @@ struct FileBuffer {
     std::span<const std::uint8_t> span() const { return {bytes.get(), size}; }
 };
 
-// Reads a whole file. When it cannot be opened, prints "unable to open <path>" and ends the program
-// with status 1; when it cannot be read whole, prints "unable to read <path>" and does the same.
+// The largest model file read: 256 MiB. The geometry and animation the work budgets allow
+// (model_validate.h) take a few MiB, the largest textures drawn (256 x 256) 64 KiB each; the rest
+// leaves room for pictures stored far larger than they are drawn. Beyond 2 GiB no int32 offset
+// could reach the bytes anyway.
+inline constexpr std::int64_t maxModelFileBytes = std::int64_t(256) << 20;
+
+// Reads a whole regular file of at most maxModelFileBytes into buffer. Anything else is refused
+// before a byte is read (a FIFO or a device never blocks the open), and the reason is the line the
+// loader prints: "unable to open <path>", "unable to read <path>: not a regular file",
+// "unable to read <path>: larger than 268435456 bytes", or "unable to read <path>".
+std::optional<std::string> readFileBytes(const std::string& path, FileBuffer& buffer);
+
+// readFileBytes, ending the program with status 1 after its line on a failure.
 FileBuffer readWholeFile(const std::string& path);
+
+// Where the loader's failure lines go: standard output as they are (the games), or standard error
+// after a program's name ("mdlview: "). A null prefix restores the games' way.
+void setLoadFailureStream(std::FILE* stream, const char* prefix);
 
 using ModelFileReader = FileBuffer (*)(const std::string& path);
 

@@ -3,6 +3,8 @@
 // so no sum of int32 fields can wrap around into the file.
 #include "studio/model_validate.h"
 
+#include "studio/texture_resample.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstddef>
@@ -39,8 +41,9 @@ std::int32_t loops(std::int32_t count) {
     return count < 0 ? 0 : count;
 }
 
-// The byte ranges of a record that the loader, the instance, the pose and the draw read; the other
-// bytes of a record (names and fields nobody uses) may hold anything.
+// The byte ranges of a record that the loader, the instance, the pose, the draw and the tools
+// (mdlinfo and mdlview show the names, and mdlview reads them after the upload) read; the other
+// bytes of a record (fields nobody uses) may hold anything.
 struct FieldSpan {
     std::int64_t begin, end;
 };
@@ -48,25 +51,27 @@ struct FieldSpan {
     FieldSpan {                                                                                    \
         offsetof(Record, first), offsetof(Record, last) + sizeof(Record::last)                     \
     }
-constexpr FieldSpan mainHeaderReads[] = {QRV_FIELDS(ModelHeader, boneCount, boneControllerOffset),
+constexpr FieldSpan mainHeaderReads[] = {QRV_FIELDS(ModelHeader, name, name),
+                                         QRV_FIELDS(ModelHeader, boneCount, boneControllerOffset),
                                          QRV_FIELDS(ModelHeader, sequenceCount, textureOffset),
                                          QRV_FIELDS(ModelHeader, skinSlotCount, bodyPartOffset)};
 constexpr FieldSpan textureHeaderReads[] = {
     QRV_FIELDS(ModelHeader, textureCount, textureOffset),
     QRV_FIELDS(ModelHeader, skinSlotCount, skinTableOffset)};
-constexpr FieldSpan controllerReads[] = {QRV_FIELDS(BoneControllerRecord, controlKind, rangeEnd),
+constexpr FieldSpan controllerReads[] = {QRV_FIELDS(BoneControllerRecord, bone, rangeEnd),
                                          QRV_FIELDS(BoneControllerRecord, inputSlot, inputSlot)};
-constexpr FieldSpan boneReads[] = {QRV_FIELDS(BoneRecord, parentBone, parentBone),
+constexpr FieldSpan boneReads[] = {QRV_FIELDS(BoneRecord, name, parentBone),
                                    QRV_FIELDS(BoneRecord, controllerIndex, valueScale)};
-constexpr FieldSpan sequenceReads[] = {QRV_FIELDS(SequenceRecord, framesPerSecond, framesPerSecond),
+constexpr FieldSpan sequenceReads[] = {QRV_FIELDS(SequenceRecord, name, framesPerSecond),
                                        QRV_FIELDS(SequenceRecord, frameCount, frameCount),
                                        QRV_FIELDS(SequenceRecord, motionFlags, motionBone),
                                        QRV_FIELDS(SequenceRecord, blendCount, blendEnd),
                                        QRV_FIELDS(SequenceRecord, groupIndex, groupIndex)};
 constexpr FieldSpan groupReads[] = {
     QRV_FIELDS(SequenceGroupRecord, groupDataOffset, groupDataOffset)};
-constexpr FieldSpan bodyPartReads[] = {QRV_FIELDS(BodyPartRecord, subModelCount, subModelOffset)};
-constexpr FieldSpan subModelReads[] = {QRV_FIELDS(SubModelRecord, meshCount, vertexOffset),
+constexpr FieldSpan bodyPartReads[] = {QRV_FIELDS(BodyPartRecord, name, subModelOffset)};
+constexpr FieldSpan subModelReads[] = {QRV_FIELDS(SubModelRecord, name, name),
+                                       QRV_FIELDS(SubModelRecord, meshCount, vertexOffset),
                                        QRV_FIELDS(SubModelRecord, normalBoneOffset, normalOffset)};
 constexpr FieldSpan meshReads[] = {QRV_FIELDS(MeshRecord, commandOffset, normalCount)};
 #undef QRV_FIELDS
@@ -91,8 +96,6 @@ class Validator {
         }
         texHeader_ = recordAt<ModelHeader>(texFile_.data(), 0);
         bones_ = loops(header_->boneCount);
-        directSteps_ = std::int64_t(model_.main.size());
-        for (const Bytes group : model_.groups) directSteps_ += std::int64_t(group.size());
         // The textures first: where the upload writes depends on their table alone, and every
         // later check makes sure nothing read after the upload lies there.
         if (checkTextures() && checkHeaders() && checkControllers() && checkBones() &&
@@ -102,6 +105,12 @@ class Validator {
     }
 
   private:
+    // What a command stream holds, found by walking it once.
+    struct StreamFacts {
+        std::int64_t entries = 0;                           // command vertices
+        std::uint32_t highestVertex = 0, highestNormal = 0; // as unsigned: negative is huge
+    };
+
     bool fail(ModelFileKind file, std::string reason, int group = 0) {
         problem_ = ModelProblem{file, group, std::move(reason)};
         return false;
@@ -258,8 +267,8 @@ class Validator {
                 const auto* anim = reinterpret_cast<const BoneAnimRecord*>(file.data() + record);
                 for (int channel = 0; channel < boneChannelCount; ++channel) {
                     if (anim->offset[channel] == 0) continue;
-                    const char* broken = checkRuns(seq.groupIndex, file,
-                                                   record + anim->offset[channel], seq.frameCount);
+                    const char* broken =
+                        checkRuns(file, record + anim->offset[channel], seq.frameCount);
                     if (broken)
                         return fail(kind,
                                     text("sequence %d blend %d bone %d channel %d: %s", index, set,
@@ -271,85 +280,50 @@ class Validator {
         return true;
     }
 
-    // Whether a channel's runs cover frameCount frames; the reason when they do not.
-    const char* checkRuns(int fileIndex, Bytes file, std::int64_t at, std::int64_t frameCount) {
-        if (walkCovers(file, at, frameCount)) return nullptr;
-        const RunCoverage c = coverageFrom(fileIndex, file, at);
-        if (c.frames >= frameCount) return nullptr;
-        const ChainEnd& end = chainEnds_[c.end];
-        if (end.kind == ChainEnd::outside)
-            snprintf(runProblem_, sizeof runProblem_, "runs stop at frame %lld of %lld",
-                     (long long)c.frames, (long long)frameCount);
-        else if (end.kind == ChainEnd::emptyRun)
-            snprintf(runProblem_, sizeof runProblem_, "run at frame %lld counts %d of %d",
-                     (long long)c.frames, end.valid, end.total);
-        else if (end.kind == ChainEnd::renamed)
-            snprintf(runProblem_, sizeof runProblem_,
-                     "run at frame %lld lies under texture %d pixel offset, overwritten by the "
-                     "upload",
-                     (long long)c.frames, end.valid);
-        else
-            snprintf(runProblem_, sizeof runProblem_, "run at frame %lld leaves the file",
-                     (long long)c.frames);
-        return runProblem_;
+    // Whether a channel's runs cover frameCount frames; the reason when they do not. The walk is
+    // the one the pose makes to reach the sequence's last frame, so its steps are counted against
+    // the animation budget: channels may share one long stream, and a small file must not make the
+    // pose (or this check) walk it over and over.
+    const char* checkRuns(Bytes file, std::int64_t at, std::int64_t frameCount) {
+        std::int64_t frames = 0;
+        for (;;) {
+            if (++animationWork_ > maxAnimationWork) {
+                snprintf(runProblem_, sizeof runProblem_,
+                         "animation work past the budget of %lld runs",
+                         (long long)maxAnimationWork);
+                return runProblem_;
+            }
+            if (const auto end = chainEndAt(file, at)) return describeEnd(*end, frames, frameCount);
+            const std::uint8_t valid = file[at], total = file[at + 1];
+            frames += total;
+            if (frames >= frameCount) return nullptr;
+            at += 2 + 2 * std::int64_t(valid);
+        }
     }
 
-    // Runs form chains: each run's successor lies right after its values, so a stream is a walk
-    // along a chain until a run is empty or leaves the file. Every channel of every blend set of
-    // every sequence may point into the same long chain (our writer lays the streams one after
-    // another, and a hostile file can aim all of them at one stream), so walking each channel
-    // afresh would cost the product of their numbers. Instead the frames a chain covers from each
-    // run it passes are kept per file, and each run of a file is walked at most once. A run the
-    // upload would write into ends a chain too, so the frames before it are all a channel may use.
+    // A channel's runs end (an empty run, the file's end, or bytes the upload writes into) before
+    // they cover frameCount frames: the reason.
     struct ChainEnd {
         enum Kind { outside, emptyRun, leavesFile, renamed } kind;
         int valid = 0, total = 0; // renamed: valid is the texture whose name lands in the run
     };
-    struct RunCoverage {
-        std::int64_t frames = 0; // frames the runs from here cover before the chain ends
-        std::size_t end = 0;     // index into chainEnds_
-    };
 
-    // The quick answer for the usual channel, which owns a short stream: walk its runs only until
-    // they cover the frames, with no memory kept. Frames only add up along a chain, so a walk that
-    // gets there gives the same verdict as the whole chain's coverage; anything else (a chain that
-    // ends short, or a file that has used up the step budget by aiming many channels at long
-    // chains) is left to coverageFrom, which gives the verdict and the reason.
-    bool walkCovers(Bytes file, std::int64_t at, std::int64_t frameCount) {
-        std::int64_t frames = 0;
-        while (directSteps_ > 0) {
-            --directSteps_;
-            if (chainEndAt(file, at)) return false;
-            const std::uint8_t valid = file[at], total = file[at + 1];
-            frames += total;
-            if (frames >= frameCount) return true;
-            at += 2 + 2 * std::int64_t(valid);
-        }
-        return false;
-    }
-
-    RunCoverage coverageFrom(int fileIndex, Bytes file, std::int64_t at) {
-        auto& known = runCoverage_[fileIndex];
-        std::vector<std::pair<std::int64_t, int>> path; // runs walked now: position, totalCount
-        RunCoverage tail;
-        for (;;) {
-            if (const auto it = known.find(at); it != known.end()) {
-                tail = it->second;
-                break;
-            }
-            if (const auto end = chainEndAt(file, at)) {
-                tail = {0, addEnd(*end)};
-                break;
-            }
-            const std::uint8_t valid = file[at], total = file[at + 1];
-            path.emplace_back(at, total);
-            at += 2 + 2 * std::int64_t(valid); // always forward, so a chain cannot loop
-        }
-        for (auto run = path.rbegin(); run != path.rend(); ++run) {
-            tail.frames += run->second;
-            known.emplace(run->first, tail);
-        }
-        return tail;
+    const char* describeEnd(const ChainEnd& end, std::int64_t frames, std::int64_t frameCount) {
+        if (end.kind == ChainEnd::outside)
+            snprintf(runProblem_, sizeof runProblem_, "runs stop at frame %lld of %lld",
+                     (long long)frames, (long long)frameCount);
+        else if (end.kind == ChainEnd::emptyRun)
+            snprintf(runProblem_, sizeof runProblem_, "run at frame %lld counts %d of %d",
+                     (long long)frames, end.valid, end.total);
+        else if (end.kind == ChainEnd::renamed)
+            snprintf(runProblem_, sizeof runProblem_,
+                     "run at frame %lld lies under texture %d pixel offset, overwritten by the "
+                     "upload",
+                     (long long)frames, end.valid);
+        else
+            snprintf(runProblem_, sizeof runProblem_, "run at frame %lld leaves the file",
+                     (long long)frames);
+        return runProblem_;
     }
 
     // Why no whole run sits at at: its header outside the file, an empty run, values leaving the
@@ -365,11 +339,6 @@ class Validator {
         return std::nullopt;
     }
 
-    std::size_t addEnd(ChainEnd end) {
-        chainEnds_.push_back(end);
-        return chainEnds_.size() - 1;
-    }
-
     // The records of the texture-supplying file; a file without a texture table has none. Each
     // upload reads its record and its pixels and palette after the uploads before it, so those
     // must lie clear of the names already written. (The records' own fields never meet another
@@ -377,6 +346,7 @@ class Validator {
     bool checkTextures() {
         const std::int32_t count = texHeader_->textureCount;
         usableTextures_ = texHeader_->textureOffset == 0 ? 0 : loops(count);
+        std::int64_t texels = 0;
         if (!tableInside(texFile_, texHeader_->textureOffset, usableTextures_,
                          sizeof(TextureRecord)))
             return fail(texKind_, "texture table outside the file");
@@ -392,6 +362,11 @@ class Validator {
                     texFile_, tex->pixelOffset, bytes,
                     [&] { return text("the pixels and palette of texture %d", i); }, i))
                 return false;
+            // Many records may share one picture; each is still its own upload.
+            texels += std::int64_t(resampledSide(tex->width)) * resampledSide(tex->height);
+            if (texels > maxTextureTexels)
+                return fail(texKind_, text("texture %d: texels past the budget of %lld", i,
+                                           (long long)maxTextureTexels));
         }
         return true;
     }
@@ -400,9 +375,13 @@ class Validator {
         const std::int32_t slots = texHeader_->skinSlotCount;
         const std::int32_t families = texHeader_->skinFamilyCount;
         const std::int64_t entries = std::int64_t(loops(slots)) * loops(families);
-        if (entries == 0) return true;
         if (!tableInside(texFile_, texHeader_->skinTableOffset, entries, sizeof(SkinTableEntry)))
             return fail(texKind_, "skin table outside the file");
+        // A table of no entries may still claim rows or columns the tools would list.
+        if (families > maxSkinTableSide || slots > maxSkinTableSide)
+            return fail(texKind_, text("skin table of %d families and %d slots, more than %d",
+                                       families, slots, maxSkinTableSide));
+        if (entries == 0) return true;
         if (!kept(texFile_, texHeader_->skinTableOffset, entries * sizeof(SkinTableEntry),
                   [] { return "the skin table"; }))
             return false;
@@ -434,17 +413,43 @@ class Validator {
             if (!tableInside(model_.main, part->subModelOffset, part->subModelCount,
                              sizeof(SubModelRecord)))
                 return failMain(text("body part %d submodel table outside the file", i));
+            // Body parts may share submodel tables, and submodels mesh tables and streams: each
+            // record is checked once. A draw sends one submodel of every part, the heaviest at
+            // worst; the tools list every submodel of every part with its meshes.
+            std::int64_t heaviest = 0;
             for (std::int32_t j = 0; j < part->subModelCount; ++j) {
                 snprintf(where_, sizeof where_, "body part %d submodel %d", i, j);
                 const std::int64_t at =
                     part->subModelOffset + std::int64_t(j) * sizeof(SubModelRecord);
-                if (!fieldsKept(model_.main, at, subModelReads, [&] { return where_; }) ||
-                    !checkSubModel(
-                        *recordAt<SubModelRecord>(model_.main.data(), part->subModelOffset, j)))
-                    return false;
+                const auto* sub =
+                    recordAt<SubModelRecord>(model_.main.data(), part->subModelOffset, j);
+                std::int64_t work = 0;
+                if (const auto known = subModelWork_.find(at); known != subModelWork_.end()) {
+                    work = known->second;
+                } else {
+                    if (!fieldsKept(model_.main, at, subModelReads, [&] { return where_; }) ||
+                        !checkSubModel(*sub, work))
+                        return false;
+                    subModelWork_.emplace(at, work);
+                }
+                heaviest = std::max(heaviest, work);
+                listWork_ += 1 + loops(sub->meshCount);
+                if (listWork_ > maxListWork)
+                    return failMain(text("%s: submodels and meshes listed past the budget of %lld",
+                                         where_, (long long)maxListWork));
+            }
+            drawWork_ += 1 + heaviest;
+            if (drawWork_ > maxDrawWork) {
+                snprintf(where_, sizeof where_, "body part %d", i);
+                return failDrawWork();
             }
         }
         return true;
+    }
+
+    bool failDrawWork() {
+        return failMain(
+            text("%s: draw work past the budget of %lld", where_, (long long)maxDrawWork));
     }
 
     // Bone indices (one byte each) of count elements at offset, all naming existing bones.
@@ -468,7 +473,8 @@ class Validator {
         return true;
     }
 
-    bool checkSubModel(const SubModelRecord& sub) {
+    // The submodel's own draw work into work (see maxDrawWork).
+    bool checkSubModel(const SubModelRecord& sub, std::int64_t& work) {
         if (sub.vertexCount > maxSubModelVertices)
             return failMain(text("%s: vertex count %d not in 0-%d", where_, sub.vertexCount,
                                  maxSubModelVertices));
@@ -481,6 +487,9 @@ class Validator {
             return false;
         if (!tableInside(model_.main, sub.meshOffset, sub.meshCount, sizeof(MeshRecord)))
             return failMain(text("%s: mesh table outside the file", where_));
+        // Before walking a mesh table as long as the file allows.
+        work = vertices + loops(sub.meshCount);
+        if (drawWork_ + 1 + work > maxDrawWork) return failDrawWork();
         std::int64_t normals = 0;
         for (std::int32_t m = 0; m < sub.meshCount; ++m)
             normals +=
@@ -494,27 +503,49 @@ class Validator {
         if (!kept(model_.main, sub.normalOffset, normals * std::int64_t(sizeof(PackedVec3)),
                   [&] { return text("%s normals", where_); }))
             return false;
+        work += normals;
         for (std::int32_t m = 0; m < sub.meshCount; ++m) {
             const std::int64_t at = sub.meshOffset + std::int64_t(m) * sizeof(MeshRecord);
+            std::int64_t entries = 0;
             if (!fieldsKept(model_.main, at, meshReads,
                             [&] { return text("%s mesh %d", where_, m); }) ||
                 !checkMesh(m, *recordAt<MeshRecord>(model_.main.data(), sub.meshOffset, m),
-                           vertices, std::int32_t(normals)))
+                           vertices, std::int32_t(normals), entries))
                 return false;
+            work += entries;
+            if (drawWork_ + 1 + work > maxDrawWork) return failDrawWork();
         }
         return true;
     }
 
+    // The command vertices of the mesh's stream into entries.
     bool checkMesh(std::int32_t index, const MeshRecord& mesh, std::int32_t vertices,
-                   std::int32_t normals) {
+                   std::int32_t normals, std::int64_t& entries) {
         if (mesh.skinSlot < 0 || mesh.skinSlot >= texHeader_->skinSlotCount ||
             texHeader_->skinFamilyCount < 1)
             return failMain(text("%s: mesh %d skin slot %d outside a skin table of %d slots and "
                                  "%d families",
                                  where_, index, mesh.skinSlot, texHeader_->skinSlotCount,
                                  texHeader_->skinFamilyCount));
+        auto known = streams_.find(mesh.commandOffset);
+        if (known == streams_.end()) {
+            StreamFacts facts;
+            if (!walkStream(index, mesh.commandOffset, facts)) return false;
+            known = streams_.emplace(mesh.commandOffset, facts).first;
+        }
+        const StreamFacts& facts = known->second;
+        if (facts.entries > 0 && (facts.highestVertex >= std::uint32_t(vertices) ||
+                                  facts.highestNormal >= std::uint32_t(normals)))
+            return failCommand(index, mesh.commandOffset, vertices, normals);
+        entries = facts.entries;
+        return true;
+    }
+
+    // A command stream, walked once for all the meshes that name it: where it ends, how many
+    // vertices it sends and the highest indices it names. A negative index reads as a huge
+    // unsigned one, so one comparison per submodel refuses both kinds of wrong entry.
+    bool walkStream(std::int32_t index, std::int64_t start, StreamFacts& facts) {
         const Bytes file = model_.main;
-        const std::int64_t start = mesh.commandOffset;
         std::int64_t at = start;
         for (;;) {
             if (!tableInside(file, at, 1, 2))
@@ -527,31 +558,35 @@ class Validator {
             const std::int64_t n = count < 0 ? -count : count;
             if (!tableInside(file, at, n, 8))
                 return failMain(text("%s: mesh %d commands leave the file", where_, index));
-            // A whole strip or fan is checked without a branch per entry (a negative index turns
-            // into a huge unsigned one); the first wrong entry is looked for only when there is
-            // one.
             const std::uint8_t* entries = file.data() + at;
-            bool wrong = false;
+            std::uint32_t vertex = facts.highestVertex, normal = facts.highestNormal;
             for (std::int64_t k = 0; k < n; ++k) {
-                wrong |= std::uint32_t(loadInt16(entries + 8 * k)) >= std::uint32_t(vertices);
-                wrong |= std::uint32_t(loadInt16(entries + 8 * k + 2)) >= std::uint32_t(normals);
+                vertex = std::max(vertex, std::uint32_t(loadInt16(entries + 8 * k)));
+                normal = std::max(normal, std::uint32_t(loadInt16(entries + 8 * k + 2)));
             }
-            if (wrong) return failCommand(index, entries, n, vertices, normals);
+            facts.highestVertex = vertex;
+            facts.highestNormal = normal;
+            facts.entries += n;
             at += 8 * n;
         }
     }
 
-    bool failCommand(std::int32_t index, const std::uint8_t* entries, std::int64_t n,
-                     std::int32_t vertices, std::int32_t normals) {
-        for (std::int64_t k = 0; k < n; ++k) {
-            const int vertex = loadInt16(entries + 8 * k);
-            const int normal = loadInt16(entries + 8 * k + 2);
-            if (vertex < 0 || vertex >= vertices)
-                return failMain(text("%s: mesh %d command names vertex %d of %d", where_, index,
-                                     vertex, vertices));
-            if (normal < 0 || normal >= normals)
-                return failMain(text("%s: mesh %d command names normal %d of %d", where_, index,
-                                     normal, normals));
+    // The first entry of a stream that names a vertex or normal the submodel does not have.
+    bool failCommand(std::int32_t index, std::int64_t at, std::int32_t vertices,
+                     std::int32_t normals) {
+        const std::uint8_t* file = model_.main.data();
+        for (int count = loadInt16(file + at); count != 0; count = loadInt16(file + at)) {
+            at += 2;
+            for (int n = count < 0 ? -count : count; n > 0; --n, at += 8) {
+                const int vertex = loadInt16(file + at);
+                const int normal = loadInt16(file + at + 2);
+                if (vertex < 0 || vertex >= vertices)
+                    return failMain(text("%s: mesh %d command names vertex %d of %d", where_, index,
+                                         vertex, vertices));
+                if (normal < 0 || normal >= normals)
+                    return failMain(text("%s: mesh %d command names normal %d of %d", where_, index,
+                                         normal, normals));
+            }
         }
         return failMain(text("%s: mesh %d command out of range", where_, index)); // not reached
     }
@@ -565,13 +600,13 @@ class Validator {
     std::int32_t usableTextures_ = 0;
     char where_[64] = {};
     char runProblem_[128] = {};
-    // Per file (0 the main file, n group file n): frames covered from each run position walked.
-    std::array<std::unordered_map<std::int64_t, RunCoverage>, maxSequenceGroups> runCoverage_;
-    std::vector<ChainEnd> chainEnds_;
-    // Runs walkCovers may still step over: one per byte of the files holding animation, more than
-    // a model whose channels each walk their own stream ever needs (every run is at least 4
-    // bytes), and a bound that keeps the quick walks linear in the files' size on hostile input.
-    std::int64_t directSteps_ = 0;
+    // Runs walked so far by the coverage checks of every channel of every sequence.
+    std::int64_t animationWork_ = 0;
+    // Draw work of the body parts so far (each its heaviest submodel), the submodels and meshes
+    // they list, and what each distinct submodel record and command stream was found to hold.
+    std::int64_t drawWork_ = 0, listWork_ = 0;
+    std::unordered_map<std::int64_t, std::int64_t> subModelWork_;
+    std::unordered_map<std::int64_t, StreamFacts> streams_;
     std::optional<ModelProblem> problem_;
 };
 

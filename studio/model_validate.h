@@ -14,8 +14,13 @@
 // palette of a later texture. Counts below zero make their loops run zero times, and a table of
 // nothing needs no offset inside its file.
 //
-// Pure computation over byte spans: allocates only the reason text and its memo of run coverage;
-// no file or GL access.
+// Besides what is safe to read, a valid model keeps to work budgets (docs/model-files.md), so a
+// small file cannot make the validator, a draw or a tool loop for minutes: every table is checked
+// once however many records name it, and what the draws, the pose and the upload would do for all
+// those names is counted against the budgets below.
+//
+// Pure computation over byte spans: allocates only the reason text and its memos of the submodels
+// and command streams already checked; no file or GL access.
 #pragma once
 
 #include "studio/records.h"
@@ -25,6 +30,26 @@
 #include <optional>
 #include <span>
 #include <string>
+
+// Draw work: for every body part 1 + the work of its heaviest submodel, which is its vertices +
+// its normals + for each of its meshes 1 + the command vertices of the stream the mesh names. One
+// draw sends at most this much. The heaviest model the renderer's capacities allow in four body
+// parts (2048 vertices, 2048 normals and a strip through every vertex in each) takes about 25,000.
+// Triangles are drawn at whatever size the pose gives them, so the budget also bounds the filling:
+// tens of thousands of triangles that each cover the picture take seconds in a software renderer.
+inline constexpr std::int64_t maxDrawWork = std::int64_t(1) << 16;
+// Listing work: every submodel of every body part, 1 + its meshes each; what the tools walk.
+inline constexpr std::int64_t maxListWork = std::int64_t(1) << 20;
+// Animation work: the runs walked to reach the last frame of every channel of every blend set of
+// every sequence, summed. Runs of stored values cover up to 255 frames each, so real sequences walk
+// a handful per channel.
+inline constexpr std::int64_t maxAnimationWork = std::int64_t(1) << 22;
+// Texture work: the texels of all textures once resampled for GL (at most 256 x 256 each), the
+// memory and time the upload spends: 256 textures of the largest size.
+inline constexpr std::int64_t maxTextureTexels = std::int64_t(1) << 22;
+// Skin table sides: entries are int16 texture indices, so no table can name more than 32767
+// textures; wider or taller tables only repeat what the file cannot tell apart.
+inline constexpr std::int32_t maxSkinTableSide = 32767;
 
 enum class ModelFileKind { main, texture, group };
 

@@ -108,7 +108,7 @@ std::vector<Case> modelCases() {
              fs::remove(run.file("homer02.mdl"));
              fs::create_directory(run.file("homer02.mdl"));
          },
-         "unable to read homer02.mdl\n"},
+         "unable to read homer02.mdl: not a regular file\n"},
     };
 }
 

@@ -254,3 +254,29 @@ TEST_F(MazerunPlay, AStallWithDownHeldDoesNotCarryThroughTheWall) {
 }
 
 } // namespace
+
+// In first person, a right-button drag downwards through the real mouse callbacks looks down: the
+// lower edge of the black above the walls, in the middle of the view, rises. Dragging back up
+// brings it back.
+TEST_F(MazerunPlay, DraggingDownLooksDownAndUpLooksUp) {
+    auto skyEnd = [](const Picture& p) {
+        int y = 0;
+        while (y < p.height && p.at(400, y)[0] + p.at(400, y)[1] + p.at(400, y)[2] < 30) ++y;
+        return y;
+    };
+    auto drag = [&](int dy) {
+        display.mouseMove(window, 400, 300);
+        display.mouseDown(3);
+        for (int i = 1; i <= 4; ++i) display.mouseMove(window, 400, 300 + dy * i / 4);
+        display.mouseUp(3);
+        waitTicks(3);
+    };
+    display.keyTap(window, "F2");
+    waitTicks(3);
+    const int level = skyEnd(shot("first-person-level"));
+    drag(20);
+    const int down = skyEnd(shot("first-person-down"));
+    EXPECT_LT(down, level - 20) << "looking down raises what was ahead";
+    drag(-20);
+    EXPECT_NEAR(skyEnd(shot("first-person-level-again")), level, 3);
+}

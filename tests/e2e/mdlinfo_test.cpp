@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,15 +20,18 @@ namespace fs = std::filesystem;
 using testsupport::Bytes;
 using testsupport::editFile;
 using testsupport::ExitResult;
-using testsupport::runCommand;
 using testsupport::ScratchDir;
 
 const std::string tool = QUORVEL_BIN_DIR "/mdlinfo";
 
-std::string run(const std::vector<std::string>& args, ExitResult& result) {
+std::string run(const std::vector<std::string>& args, ExitResult& result,
+                std::string* err = nullptr) {
     std::vector<std::string> argv{tool};
     argv.insert(argv.end(), args.begin(), args.end());
-    return runCommand(argv, {}, std::chrono::seconds(20), &result);
+    testsupport::ChildProcess child(argv);
+    result = child.wait(std::chrono::seconds(20));
+    if (err) *err = child.errorOutput();
+    return child.output();
 }
 
 ModelHeader& header(Bytes& file) {
@@ -84,12 +88,15 @@ TEST(Mdlinfo, DamagedModelsGiveTheirReasonAndStatusOne) {
         const ScratchDir dir("mdlinfo", ScratchDir::Contents::runFolder);
         c.damage(dir.path());
         ExitResult result;
-        const std::string out = run({dir.file("homer.mdl")}, result);
+        std::string err;
+        const std::string out = run({dir.file("homer.mdl")}, result, &err);
         ASSERT_TRUE(result.exited);
         EXPECT_EQ(result.status, 1) << out;
-        const auto verdict = out.find("verdict: invalid");
-        ASSERT_NE(verdict, std::string::npos) << out;
-        EXPECT_NE(out.find(c.blamed, verdict), std::string::npos) << out;
+        EXPECT_NE(out.find("verdict: invalid"), std::string::npos) << out;
+        // The reason is an error: one line on stderr, after the program's name.
+        EXPECT_EQ(err.rfind("mdlinfo: ", 0), 0u) << err;
+        EXPECT_NE(err.find(dir.file(c.blamed)), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
 

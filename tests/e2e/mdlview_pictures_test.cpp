@@ -226,12 +226,14 @@ TEST(MdlviewShot, RefusedModelAndUnwritableFileGiveStatusOneAndNoFile) {
     editFile(dir.file("homer.mdl"),
              [](Bytes& b) { recordAt<ModelHeader>(b.data(), 0)->boneCount = maxBones + 1; });
     ExitResult r;
-    const std::string out = run({"--shot", dir.file("out.png"), dir.file("homer.mdl")}, r);
+    std::string err;
+    const std::string out = run({"--shot", dir.file("out.png"), dir.file("homer.mdl")}, r, &err);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(out.find("homer.mdl: invalid model:"), std::string::npos) << out;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.rfind("mdlview: " + dir.file("homer.mdl") + ": invalid model: bone count", 0), 0u)
+        << err;
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
 
-    std::string err;
     run({"--shot", dir.file("no/such/folder/out.png"), model}, r, &err);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(err.find("no/such/folder/out.png"), std::string::npos) << err;

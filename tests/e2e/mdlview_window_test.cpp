@@ -108,13 +108,15 @@ TEST(MdlviewWindow, RefusedModelGivesTheLoadersLineAndStatusOne) {
              [](Bytes& b) { recordAt<ModelHeader>(b.data(), 0)->boneCount = maxBones + 1; });
     VirtualDisplay display;
     ASSERT_TRUE(display.ok());
-    for (const auto& [file, line] : {std::pair{dir.file("homer.mdl"), "homer.mdl: invalid model:"},
-                                     std::pair{dir.file("missing.mdl"), "unable to open"}}) {
+    for (const auto& [file, line] :
+         {std::pair{dir.file("homer.mdl"), dir.file("homer.mdl") + ": invalid model:"},
+          std::pair{dir.file("missing.mdl"), "unable to open " + dir.file("missing.mdl")}}) {
         ChildProcess child({tool, file}, "", display.env());
         const ExitResult r = child.wait(20s);
         EXPECT_TRUE(r.exited);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(child.output().find(line), std::string::npos) << child.output();
+        EXPECT_EQ(child.errorOutput().rfind(std::string("mdlview: ") + line, 0), 0u)
+            << child.errorOutput();
     }
 }
 

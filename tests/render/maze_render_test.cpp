@@ -263,3 +263,31 @@ TEST_F(MazeRender, ReshapeKeepsAspectAndSurvivesZeroHeight) {
 }
 
 } // namespace
+
+// The frame routine itself (the display callback) places the camera before it sets the light, so
+// the light stays where the rules put it in the world whichever way the camera looks: its stored
+// eye-space position is the camera's transform of the rules' position.
+TEST_F(MazeRender, FrameSetsTheLightAfterPlacingTheCamera) {
+    const int wasFirstPerson = firstPerson;
+    firstPerson = 1; // no character to load
+    for (const float yaw : {0.0f, 1.2f, -2.5f}) {
+        SCOPED_TRACE(yaw);
+        camera.yaw = yaw;
+        drawFrame();
+        GLfloat stored[4];
+        glGetLightfv(GL_LIGHT0, GL_POSITION, stored);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        placeCamera(camera, player);
+        GLfloat m[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const GLfloat* world = rules->lightPosition;
+        for (int row = 0; row < 4; ++row) {
+            float expected = 0;
+            for (int k = 0; k < 4; ++k) expected += m[k * 4 + row] * world[k];
+            EXPECT_NEAR(stored[row], expected, 1e-4f * (1 + std::abs(expected))) << "row " << row;
+        }
+    }
+    firstPerson = wasFirstPerson;
+    camera.yaw = 0;
+}

@@ -178,7 +178,7 @@ TEST_F(ModelFolder, MissingOrUnreadableFilesEndTheProgram) {
              fs::remove("homer01.mdl");
              fs::create_directory("homer01.mdl");
          },
-         "unable to read homer01.mdl\n"},
+         "unable to read homer01.mdl: not a regular file\n"},
     };
     for (const auto& c : cases) {
         for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());

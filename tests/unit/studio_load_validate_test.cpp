@@ -246,6 +246,11 @@ const Damage damages[] = {
     {"strip longer than the file", false, 1,
      [](auto& m) { fixture::at<std::int16_t>(m.main, commandsOf(m.main, 1, 0)) = 32767; },
      ModelFileKind::main, 0, "body part 0 submodel 1: mesh 0 commands leave the file"},
+    // A stream is walked once for every mesh that names it; each mesh still holds it to its own
+    // submodel's vertices and normals.
+    {"stream shared with a submodel of fewer normals", false, 1,
+     [](auto& m) { mesh(m.main, 1, 0).commandOffset = mesh(m.main, 0, 0).commandOffset; },
+     ModelFileKind::main, 0, "body part 0 submodel 1: mesh 0 command names normal 1 of 1"},
     // The upload writes each texture's GL name over its pixel offset; nothing read later may lie
     // there. Each case lays something onto texture 0's field, whose value keeps it valid.
     {"skin table under a texture name", false, 1,

@@ -724,7 +724,7 @@ TEST(KeyframeTableLimit, ModelsOverTheLimitArePosedFromTheirFiles) {
         // mdlinfo reports what the loader spends.
         const mdl::ModelFiles files = mdl::writeModel(longSequence(frames));
         mdlinfo::ModelRead read;
-        read.files.push_back({"main", "long.mdl", true, files.main});
+        read.files.push_back({"main", "long.mdl", true, files.main, {}});
         const std::string report = mdlinfo::describeModel(read);
         const std::string expected =
             fits

@@ -1,6 +1,6 @@
 // mdlinfo FILE.mdl: tells what a studio model holds and whether the game would load it.
-// Exit status: 0 for a valid model, 1 for a model the game would refuse (with the reason),
-// 2 for a wrong command line.
+// Exit status: 0 for a valid model, 1 for a model the game would refuse or a file it cannot read
+// (the reason on standard error, after "mdlinfo: "), 2 for a wrong command line.
 #include "tools/mdlinfo/model_report.h"
 
 #include <cstdio>
@@ -11,12 +11,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const mdlinfo::ModelRead model = mdlinfo::readModelFiles(argv[1]);
-    std::fputs(mdlinfo::describeFiles(model).c_str(), stdout);
+    mdlinfo::writeFiles(model, stdout);
     if (const auto problem = mdlinfo::modelProblem(model)) {
-        std::printf("verdict: invalid\n  %s\n", problem->c_str());
+        std::printf("verdict: invalid\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "mdlinfo: %s\n", problem->c_str());
         return 1;
     }
-    std::fputs(mdlinfo::describeModel(model).c_str(), stdout);
+    mdlinfo::writeModel(model, stdout);
     std::printf("verdict: valid\n");
     return 0;
 }

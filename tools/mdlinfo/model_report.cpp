@@ -10,21 +10,43 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace mdlinfo {
 
 namespace {
 
-[[gnu::format(printf, 2, 3)]] void line(std::string& out, const char* format, ...) {
+// Where the report goes: appended to a string, or straight to a stream, line by line, so a long
+// report is never held whole.
+struct Report {
+    std::string* text = nullptr;
+    std::FILE* stream = nullptr;
+};
+
+[[gnu::format(printf, 2, 3)]] void line(Report& out, const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    out += text;
-    out += '\n';
+    if (out.stream) {
+        std::fputs(text, out.stream);
+        std::fputc('\n', out.stream);
+    } else {
+        *out.text += text;
+        *out.text += '\n';
+    }
+}
+
+// Long tables are listed in part: their first listedRows rows, then how many more there are.
+constexpr int listedRows = 256;
+constexpr int listedSkinSlots = 32;
+
+int listed(std::int32_t count) {
+    return std::clamp<std::int32_t>(count, 0, listedRows);
+}
+
+void moreRows(Report& out, const char* indent, std::int32_t count, const char* what) {
+    if (count > listedRows) line(out, "%s... %d more %s", indent, count - listedRows, what);
 }
 
 // A name field of a record: the text up to its first zero, or the whole field.
@@ -33,11 +55,14 @@ template <std::size_t N> std::string name(const char (&field)[N]) {
 }
 
 FileRead readFile(const std::string& role, const std::string& path) {
-    FileRead f{role, path, false, {}};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return f;
-    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    f.found = !in.bad();
+    FileRead f{role, path, false, {}, {}};
+    FileBuffer buffer;
+    if (auto problem = readFileBytes(path, buffer)) {
+        f.problem = std::move(*problem);
+        return f;
+    }
+    f.bytes.assign(buffer.bytes.get(), buffer.bytes.get() + buffer.size);
+    f.found = true;
     return f;
 }
 
@@ -54,7 +79,7 @@ std::string controlKindText(std::int32_t kind) {
     return text;
 }
 
-void describeBones(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+void describeBones(Report& out, const std::uint8_t* file, const ModelHeader& h) {
     line(out, "bones (%d):", h.boneCount);
     // Children listed under their parent: walk the tree depth first from every root. A negative
     // count, like the renderer's loops, means no bones.
@@ -80,7 +105,7 @@ void describeBones(std::string& out, const std::uint8_t* file, const ModelHeader
     }
 }
 
-void describeControllers(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+void describeControllers(Report& out, const std::uint8_t* file, const ModelHeader& h) {
     line(out, "controllers (%d):", h.boneControllerCount);
     for (int i = 0; i < h.boneControllerCount; ++i) {
         const auto& c = *recordAt<BoneControllerRecord>(file, h.boneControllerOffset, i);
@@ -95,10 +120,10 @@ void describeControllers(std::string& out, const std::uint8_t* file, const Model
     }
 }
 
-void describeSequences(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+void describeSequences(Report& out, const std::uint8_t* file, const ModelHeader& h) {
     line(out, "sequences (%d):", h.sequenceCount);
     line(out, "  %3s %-16s %5s %6s %6s %5s", "#", "name", "fps", "frames", "blends", "group");
-    for (int s = 0; s < h.sequenceCount; ++s) {
+    for (int s = 0; s < listed(h.sequenceCount); ++s) {
         const SequenceRecord& q = *recordAt<SequenceRecord>(file, h.sequenceOffset, s);
         std::string blend;
         for (int k = 0; k < 2 && q.blendCount > 1; ++k)
@@ -109,15 +134,16 @@ void describeSequences(std::string& out, const std::uint8_t* file, const ModelHe
         line(out, "  %3d %-16s %5g %6d %6d %5d%s", s, name(q.name).c_str(),
              double(q.framesPerSecond), q.frameCount, q.blendCount, q.groupIndex, blend.c_str());
     }
+    moreRows(out, "  ", h.sequenceCount, "sequences");
 }
 
-void describeBodyParts(std::string& out, const std::uint8_t* file, const ModelHeader& h) {
+void describeBodyParts(Report& out, const std::uint8_t* file, const ModelHeader& h) {
     line(out, "body parts (%d):", h.bodyPartCount);
-    for (int p = 0; p < h.bodyPartCount; ++p) {
+    for (int p = 0; p < listed(h.bodyPartCount); ++p) {
         const BodyPartRecord& part = *recordAt<BodyPartRecord>(file, h.bodyPartOffset, p);
         line(out, "  %d %s (body divisor %d, %d submodel%s)", p, name(part.name).c_str(),
              part.bodyDivisor, part.subModelCount, part.subModelCount == 1 ? "" : "s");
-        for (int m = 0; m < part.subModelCount; ++m) {
+        for (int m = 0; m < listed(part.subModelCount); ++m) {
             const SubModelRecord& sub = *recordAt<SubModelRecord>(file, part.subModelOffset, m);
             int normals = 0;
             for (int k = 0; k < sub.meshCount; ++k)
@@ -127,15 +153,17 @@ void describeBodyParts(std::string& out, const std::uint8_t* file, const ModelHe
                  name(sub.name).c_str(), sub.vertexCount, normals, sub.meshCount,
                  sub.meshCount == 1 ? "" : "es");
         }
+        moreRows(out, "      ", part.subModelCount, "submodels");
     }
+    moreRows(out, "  ", h.bodyPartCount, "body parts");
 }
 
-void describeTextures(std::string& out, const std::uint8_t* file, const ModelHeader& h,
+void describeTextures(Report& out, const std::uint8_t* file, const ModelHeader& h,
                       const std::string& where) {
     line(out, "textures (%d, in %s):", h.textureCount, where.c_str());
     // A file without a texture table (offset 0) holds none, whatever its count says.
     const int textures = h.textureOffset == 0 ? 0 : h.textureCount;
-    for (int t = 0; t < textures; ++t) {
+    for (int t = 0; t < listed(textures); ++t) {
         const TextureRecord& tex = *recordAt<TextureRecord>(file, h.textureOffset, t);
         std::string flags;
         if (tex.textureFlags & textureFlatShade) flags += " flat-shaded";
@@ -144,20 +172,25 @@ void describeTextures(std::string& out, const std::uint8_t* file, const ModelHea
         line(out, "  %2d %-24s %s%*s", t, name(tex.name).c_str(), size.c_str(),
              flags.empty() ? 0 : int(12 - size.size() + flags.size()), flags.c_str());
     }
+    moreRows(out, "  ", textures, "textures");
     line(out, "skin families (%d, %d slots each):", h.skinFamilyCount, h.skinSlotCount);
-    for (int r = 0; r < h.skinFamilyCount; ++r) {
+    const int slots = std::clamp<std::int32_t>(h.skinSlotCount, 0, listedSkinSlots);
+    for (int r = 0; r < listed(h.skinFamilyCount); ++r) {
         std::string row;
-        for (int s = 0; s < h.skinSlotCount; ++s) {
+        for (int s = 0; s < slots; ++s) {
             row += ' ';
             row += std::to_string(
                 loadInt16(file + h.skinTableOffset + 2 * (std::size_t(r) * h.skinSlotCount + s)));
         }
+        if (h.skinSlotCount > slots)
+            row += " ... " + std::to_string(h.skinSlotCount - slots) + " more";
         line(out, "  %d:%s", r, row.c_str());
     }
+    moreRows(out, "  ", h.skinFamilyCount, "skin families");
 }
 
 // The memory the loader spends on converting the keyframes once (keyframe_table.h).
-void describeKeyframeTable(std::string& out, const std::uint8_t* file) {
+void describeKeyframeTable(Report& out, const std::uint8_t* file) {
     const std::uint64_t bytes = KeyframeTable::bytesNeeded(file);
     if (bytes <= keyframeTableLimit)
         line(out, "keyframe table: %llu bytes, converted at load", (unsigned long long)bytes);
@@ -188,7 +221,7 @@ ModelRead readModelFiles(const std::string& mainPath) {
     m.mainPath = mainPath;
     m.files.push_back(readFile("main", mainPath));
     if (!m.files.back().found) {
-        m.missing = mainPath;
+        m.unreadable = m.files.back().problem;
         return m;
     }
     // Companion files are looked for only when the header can say which ones exist.
@@ -196,41 +229,34 @@ ModelRead readModelFiles(const std::string& mainPath) {
     const ModelHeader& h = *recordAt<ModelHeader>(m.files.front().bytes.data(), 0);
     if (h.textureCount == 0) {
         m.files.push_back(readFile("textures", existingCompanion(textureFileName(mainPath))));
-        if (!m.files.back().found) m.missing = m.files.back().path;
+        if (!m.files.back().found) m.unreadable = m.files.back().problem;
     }
     const int groups = h.sequenceGroupCount;
     for (int n = 1; n < groups; ++n) {
         m.files.push_back(
             readFile("group " + std::to_string(n), existingCompanion(groupFileName(mainPath, n))));
-        if (!m.files.back().found && !m.missing) m.missing = m.files.back().path;
+        if (!m.files.back().found && !m.unreadable) m.unreadable = m.files.back().problem;
     }
     return m;
 }
 
-std::string describeFiles(const ModelRead& model) {
-    std::string out;
+namespace {
+
+void describeFiles(Report& out, const ModelRead& model) {
     line(out, "files:");
     for (const FileRead& f : model.files) {
         if (f.found)
             line(out, "  %-9s %-32s %9zu bytes", f.role.c_str(), f.path.c_str(), f.bytes.size());
         else
-            line(out, "  %-9s %-32s %9s", f.role.c_str(), f.path.c_str(), "missing");
+            line(out, "  %-9s %-32s %9s", f.role.c_str(), f.path.c_str(),
+                 f.problem.rfind("unable to open", 0) == 0 ? "missing" : "unreadable");
     }
-    return out;
 }
 
-std::optional<std::string> modelProblem(const ModelRead& model) {
-    if (model.missing) return "unable to open " + *model.missing;
-    if (auto problem = validateModel(model.bytes()))
-        return describeModelProblem(model.mainPath, *problem);
-    return std::nullopt;
-}
-
-std::string describeModel(const ModelRead& model) {
+void describeModel(Report& out, const ModelRead& model) {
     const ModelBytes bytes = model.bytes();
     const std::uint8_t* file = bytes.main.data();
     const ModelHeader& h = *recordAt<ModelHeader>(file, 0);
-    std::string out;
     line(out, "model: %s", name(h.name).c_str());
     describeBones(out, file, h);
     describeControllers(out, file, h);
@@ -242,7 +268,39 @@ std::string describeModel(const ModelRead& model) {
                          "the texture file");
     else
         describeTextures(out, file, h, "the main file");
-    return out;
+}
+
+} // namespace
+
+std::string describeFiles(const ModelRead& model) {
+    std::string text;
+    Report out{&text, nullptr};
+    describeFiles(out, model);
+    return text;
+}
+
+void writeFiles(const ModelRead& model, std::FILE* stream) {
+    Report out{nullptr, stream};
+    describeFiles(out, model);
+}
+
+std::optional<std::string> modelProblem(const ModelRead& model) {
+    if (model.unreadable) return model.unreadable;
+    if (auto problem = validateModel(model.bytes()))
+        return describeModelProblem(model.mainPath, *problem);
+    return std::nullopt;
+}
+
+std::string describeModel(const ModelRead& model) {
+    std::string text;
+    Report out{&text, nullptr};
+    describeModel(out, model);
+    return text;
+}
+
+void writeModel(const ModelRead& model, std::FILE* stream) {
+    Report out{nullptr, stream};
+    describeModel(out, model);
 }
 
 } // namespace mdlinfo

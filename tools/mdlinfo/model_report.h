@@ -11,6 +11,7 @@
 #include "studio/model_validate.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,23 +23,29 @@ struct FileRead {
     std::string path;
     bool found = false;
     std::vector<std::uint8_t> bytes;
+    std::string problem; // the loader's line when the file could not be read
 };
 
 struct ModelRead {
     std::string mainPath;
     std::vector<FileRead> files; // main first, then the texture file, then groups 1, 2, ...
-    // The first file that could not be read, if any (the loader would stop there).
-    std::optional<std::string> missing;
+    // The loader's line for the first file that could not be read, if any (it would stop there).
+    std::optional<std::string> unreadable;
     ModelBytes bytes() const;
 };
 
 ModelRead readModelFiles(const std::string& mainPath);
 
-// The files section: one line per file with its role, name and size.
+// The files section: one line per file with its role, name and size. Into a string, or written
+// line by line to a stream.
 std::string describeFiles(const ModelRead& model);
+void writeFiles(const ModelRead& model, std::FILE* stream);
 
-// Bones, controllers, sequences, body parts, textures and skins of a model that validated.
+// Bones, controllers, sequences, body parts, textures and skins of a model that validated; tables
+// longer than 256 rows (and skin rows longer than 32 slots) are cut there with a line saying how
+// many more there are. Into a string, or written line by line to a stream.
 std::string describeModel(const ModelRead& model);
+void writeModel(const ModelRead& model, std::FILE* stream);
 
 // "valid" or the loader's one-line reason; the model is usable exactly when this has no value.
 std::optional<std::string> modelProblem(const ModelRead& model);
