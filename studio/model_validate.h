@@ -44,11 +44,13 @@ inline constexpr std::int64_t maxListWork = std::int64_t(1) << 20;
 // every sequence, summed. Runs of stored values cover up to 255 frames each, so real sequences walk
 // a handful per channel.
 inline constexpr std::int64_t maxAnimationWork = std::int64_t(1) << 22;
-// Texture work: the texels of all textures once resampled for GL (at most 256 x 256 each), the
-// memory and time the upload spends: 256 textures of the largest size.
+// Texture work: the texels of all texture records once resampled for GL (at most 256 x 256 each),
+// the memory and time the upload spends, however many records share one picture: 64 textures of
+// the largest size.
 inline constexpr std::int64_t maxTextureTexels = std::int64_t(1) << 22;
-// Skin table sides: entries are int16 texture indices, so no table can name more than 32767
-// textures; wider or taller tables only repeat what the file cannot tell apart.
+// Skin table sides, families and slots each: an entry is an int16 texture index, so 32767 is the
+// most textures a table can name; the count bounds what the tools list even for a table of no
+// entries.
 inline constexpr std::int32_t maxSkinTableSide = 32767;
 
 enum class ModelFileKind { main, texture, group };

@@ -104,7 +104,8 @@ namespace {
 struct CostlyCase {
     const char* what;
     std::function<costly::Bytes()> make;
-    const char* reason; // the start of the reason after "<file>: invalid model: "; "" loads
+    const char* reason;     // the reason after "<file>: invalid model: "; "" loads
+    const char* shown = ""; // a line mdlinfo prints for a model that loads
 };
 
 const CostlyCase costlyCases[] = {
@@ -140,6 +141,9 @@ const CostlyCase costlyCases[] = {
     {"the most draw work the budget allows", [] { return costly::sharedGeometry(1, 1, 16, 4000); },
      ""},
     {"the most texels the budget allows", [] { return costly::sharedPicture(64, 256); }, ""},
+    {"the most submodels and meshes the budget lists",
+     [] { return costly::sharedGeometry(1, 1024, 1024, 1, true); }, "",
+     "\n      ... 992 more submodels\n"},
     {"the most animation runs the budget allows", [] { return costly::longAnimation(5461, 1, 1); },
      ""},
 };
@@ -161,7 +165,8 @@ TEST(HostileModels, CostlyModelsGiveTheirLineOrAPicture) {
         EXPECT_EQ(info.result.status, loads ? 0 : 1) << info.err;
         if (loads) {
             EXPECT_NE(info.out.find("verdict: valid"), std::string::npos);
-            EXPECT_LT(info.out.size(), 200000u); // long tables are cut
+            EXPECT_LT(info.out.size(), 100000u); // long tables are cut
+            EXPECT_NE(info.out.find(c.shown), std::string::npos) << c.shown;
         } else {
             EXPECT_EQ(info.err, "mdlinfo: " + line + "\n");
         }

@@ -39,6 +39,7 @@ struct Report {
 
 // Long tables are listed in part: their first listedRows rows, then how many more there are.
 constexpr int listedRows = 256;
+constexpr int listedSubModels = 32; // per body part
 constexpr int listedSkinSlots = 32;
 
 int listed(std::int32_t count) {
@@ -143,7 +144,8 @@ void describeBodyParts(Report& out, const std::uint8_t* file, const ModelHeader&
         const BodyPartRecord& part = *recordAt<BodyPartRecord>(file, h.bodyPartOffset, p);
         line(out, "  %d %s (body divisor %d, %d submodel%s)", p, name(part.name).c_str(),
              part.bodyDivisor, part.subModelCount, part.subModelCount == 1 ? "" : "s");
-        for (int m = 0; m < listed(part.subModelCount); ++m) {
+        const int subModels = std::clamp<std::int32_t>(part.subModelCount, 0, listedSubModels);
+        for (int m = 0; m < subModels; ++m) {
             const SubModelRecord& sub = *recordAt<SubModelRecord>(file, part.subModelOffset, m);
             int normals = 0;
             for (int k = 0; k < sub.meshCount; ++k)
@@ -153,7 +155,8 @@ void describeBodyParts(Report& out, const std::uint8_t* file, const ModelHeader&
                  name(sub.name).c_str(), sub.vertexCount, normals, sub.meshCount,
                  sub.meshCount == 1 ? "" : "es");
         }
-        moreRows(out, "      ", part.subModelCount, "submodels");
+        if (part.subModelCount > subModels)
+            line(out, "      ... %d more submodels", part.subModelCount - subModels);
     }
     moreRows(out, "  ", h.bodyPartCount, "body parts");
 }

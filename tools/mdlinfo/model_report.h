@@ -42,8 +42,8 @@ std::string describeFiles(const ModelRead& model);
 void writeFiles(const ModelRead& model, std::FILE* stream);
 
 // Bones, controllers, sequences, body parts, textures and skins of a model that validated; tables
-// longer than 256 rows (and skin rows longer than 32 slots) are cut there with a line saying how
-// many more there are. Into a string, or written line by line to a stream.
+// longer than 256 rows (a body part's submodels past 32, a skin row's slots past 32) are cut there
+// with a line saying how many more there are. Into a string, or written line by line to a stream.
 std::string describeModel(const ModelRead& model);
 void writeModel(const ModelRead& model, std::FILE* stream);
 
