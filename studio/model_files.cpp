@@ -79,6 +79,12 @@ std::optional<std::string> readFileBytes(const std::string& path, FileBuffer& bu
     return problem;
 }
 
+std::optional<std::string> modelSetTooLarge(std::int64_t bytesSoFar, const std::string& path) {
+    if (bytesSoFar <= maxModelSetBytes) return std::nullopt;
+    return "unable to read " + path + ": the model's files together pass " +
+           std::to_string(maxModelSetBytes) + " bytes";
+}
+
 FileBuffer readWholeFile(const std::string& path) {
     FileBuffer buffer;
     if (const auto problem = readFileBytes(path, buffer)) endWithLine(*problem + "\n");
@@ -162,10 +168,21 @@ void loadModelFiles(ModelInstance& instance, const std::string& path, ModelFileR
     if (auto problem = checkMainHeader(files.main.span()))
         endWithLine(describeModelProblem(path, *problem) + "\n");
     const auto* header = recordAt<ModelHeader>(files.main.bytes.get(), 0);
-    if (header->textureCount == 0)
-        files.texture = readModelFile(existingCompanion(textureFileName(path)), read);
-    for (std::int32_t n = 1; n < header->sequenceGroupCount; ++n)
-        files.groups[n] = read(existingCompanion(groupFileName(path, n)));
+    std::int64_t total = std::int64_t(files.main.size);
+    const auto keepWithinSet = [&](const FileBuffer& file, const std::string& name) {
+        total += std::int64_t(file.size);
+        if (const auto problem = modelSetTooLarge(total, name)) endWithLine(*problem + "\n");
+    };
+    if (header->textureCount == 0) {
+        const std::string name = existingCompanion(textureFileName(path));
+        files.texture = readModelFile(name, read);
+        keepWithinSet(files.texture, name);
+    }
+    for (std::int32_t n = 1; n < header->sequenceGroupCount; ++n) {
+        const std::string name = existingCompanion(groupFileName(path, n));
+        files.groups[n] = read(name);
+        keepWithinSet(files.groups[n], name);
+    }
     if (auto problem = adoptModelFiles(instance, std::move(files), currentTextureUploader()))
         endWithLine(describeModelProblem(path, *problem) + "\n");
 }

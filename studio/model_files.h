@@ -33,6 +33,13 @@ struct FileBuffer {
 // could reach the bytes anyway.
 inline constexpr std::int64_t maxModelFileBytes = std::int64_t(256) << 20;
 
+// The same bound for all of a model's files together (main, textures and up to 31 groups), so
+// that the memory a model can take is bounded, not 33 times the bound of one file.
+inline constexpr std::int64_t maxModelSetBytes = maxModelFileBytes;
+
+// The loader's line when the files read so far, ending with path, pass maxModelSetBytes together.
+std::optional<std::string> modelSetTooLarge(std::int64_t bytesSoFar, const std::string& path);
+
 // Reads a whole regular file of at most maxModelFileBytes into buffer. Anything else is refused
 // before a byte is read (a FIFO or a device never blocks the open), and the reason is the line the
 // loader prints: "unable to open <path>", "unable to read <path>: not a regular file",

@@ -61,6 +61,14 @@ const PathCase pathCases[] = {
          fs::resize_file(p, std::uintmax_t(3) << 30);
      },
      ": larger than 268435456 bytes"},
+    {"two sparse group files of 200 MiB, each within the bound of one file", "homer02.mdl",
+     [](const std::string& p) {
+         for (const std::string& group : {p, p.substr(0, p.size() - 6) + "01.mdl"}) {
+             writeBytes(group, {});
+             fs::resize_file(group, std::uintmax_t(200) << 20);
+         }
+     },
+     ": the model's files together pass 268435456 bytes"},
 };
 
 void prepare(const ScratchDir& dir, const PathCase& c) {

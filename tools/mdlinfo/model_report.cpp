@@ -230,16 +230,31 @@ ModelRead readModelFiles(const std::string& mainPath) {
     // Companion files are looked for only when the header can say which ones exist.
     if (checkMainHeader(m.files.back().bytes)) return m;
     const ModelHeader& h = *recordAt<ModelHeader>(m.files.front().bytes.data(), 0);
-    if (h.textureCount == 0) {
-        m.files.push_back(readFile("textures", existingCompanion(textureFileName(mainPath))));
-        if (!m.files.back().found) m.unreadable = m.files.back().problem;
-    }
+    // The files together are bounded as the loader bounds them: past the bound nothing more is
+    // read.
+    std::int64_t total = std::int64_t(m.files.front().bytes.size());
+    const auto readCompanion = [&](const std::string& role, const std::string& path) {
+        m.files.push_back(readFile(role, path));
+        FileRead& f = m.files.back();
+        if (!f.found && !m.unreadable) m.unreadable = f.problem;
+        total += std::int64_t(f.bytes.size());
+        const auto tooLarge = modelSetTooLarge(total, f.path);
+        if (tooLarge) {
+            f.bytes = {};
+            f.found = false;
+            f.problem = *tooLarge;
+            if (!m.unreadable) m.unreadable = tooLarge;
+        }
+        return !tooLarge;
+    };
+    if (h.textureCount == 0 &&
+        !readCompanion("textures", existingCompanion(textureFileName(mainPath))))
+        return m;
     const int groups = h.sequenceGroupCount;
-    for (int n = 1; n < groups; ++n) {
-        m.files.push_back(
-            readFile("group " + std::to_string(n), existingCompanion(groupFileName(mainPath, n))));
-        if (!m.files.back().found && !m.unreadable) m.unreadable = m.files.back().problem;
-    }
+    for (int n = 1; n < groups; ++n)
+        if (!readCompanion("group " + std::to_string(n),
+                           existingCompanion(groupFileName(mainPath, n))))
+            break;
     return m;
 }
 
