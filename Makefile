@@ -26,7 +26,10 @@ run: configure
 	cmake --build $(BUILD) --target runnables
 	scripts/run.sh $(BUILD) $(PROGRAM)
 
+# Configures again first: a tree configured before deps installed mdlconvert's libraries gets it now.
 test: build
+	@cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD)
 	ctest --preset default --test-dir $(BUILD)
 
 # The Debian package (CPack), from the default build: $(BUILD)/quorvel_<version>_<arch>.deb.
