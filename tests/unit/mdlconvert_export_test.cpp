@@ -100,29 +100,30 @@ TEST(MdlconvertExport, VerticesSitOnTheirBonesAtTheRestPose) {
         }
     }
     std::size_t checked = 0;
-    for (const auto& primitive : gltf.meshes.at(0).primitives) {
-        const auto positions = gltfread::values(gltf, primitive.attributes.at("POSITION"));
-        const auto joints = gltfread::values(gltf, primitive.attributes.at("JOINTS_0"));
-        const auto weights = gltfread::values(gltf, primitive.attributes.at("WEIGHTS_0"));
-        for (std::size_t i = 0; i < positions.size() / 3; ++i) {
-            const auto joint = std::size_t(joints[i * 4]);
-            ASSERT_EQ(weights[i * 4], 1.0f);
-            const Vec3 p{positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]};
-            const Vec3 inBone = gltfread::apply(gltfread::inverseBind(gltf, joint), p);
-            double nearest = 1e9;
-            for (const Vec3& v : onBone[joint])
-                nearest =
-                    std::min(nearest, double(std::fabs(v.x - inBone.x) + std::fabs(v.y - inBone.y) +
-                                             std::fabs(v.z - inBone.z)));
-            EXPECT_LT(nearest, 1e-4) << "vertex " << i << " on joint " << joint;
-            const Vec3 posed =
-                gltfread::apply(back * rest[1 + joint] * gltfread::inverseBind(gltf, joint), p);
-            EXPECT_NEAR(posed.x, p.x, 1e-4);
-            EXPECT_NEAR(posed.y, p.y, 1e-4);
-            EXPECT_NEAR(posed.z, p.z, 1e-4);
-            ++checked;
+    for (const auto& mesh : gltf.meshes)
+        for (const auto& primitive : mesh.primitives) {
+            const auto positions = gltfread::values(gltf, primitive.attributes.at("POSITION"));
+            const auto joints = gltfread::values(gltf, primitive.attributes.at("JOINTS_0"));
+            const auto weights = gltfread::values(gltf, primitive.attributes.at("WEIGHTS_0"));
+            for (std::size_t i = 0; i < positions.size() / 3; ++i) {
+                const auto joint = std::size_t(joints[i * 4]);
+                ASSERT_EQ(weights[i * 4], 1.0f);
+                const Vec3 p{positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]};
+                const Vec3 inBone = gltfread::apply(gltfread::inverseBind(gltf, joint), p);
+                double nearest = 1e9;
+                for (const Vec3& v : onBone[joint])
+                    nearest = std::min(nearest, double(std::fabs(v.x - inBone.x) +
+                                                       std::fabs(v.y - inBone.y) +
+                                                       std::fabs(v.z - inBone.z)));
+                EXPECT_LT(nearest, 1e-4) << "vertex " << i << " on joint " << joint;
+                const Vec3 posed =
+                    gltfread::apply(back * rest[1 + joint] * gltfread::inverseBind(gltf, joint), p);
+                EXPECT_NEAR(posed.x, p.x, 1e-4);
+                EXPECT_NEAR(posed.y, p.y, 1e-4);
+                EXPECT_NEAR(posed.z, p.z, 1e-4);
+                ++checked;
+            }
         }
-    }
     EXPECT_GT(checked, 100u);
 }
 
@@ -131,24 +132,25 @@ TEST(MdlconvertExport, VerticesSitOnTheirBonesAtTheRestPose) {
 TEST(MdlconvertExport, TrianglesFaceOutwardsLikeTheirNormals) {
     const tinygltf::Model& gltf = defaultCharacter().asset.gltf;
     int agree = 0, total = 0;
-    for (const auto& primitive : gltf.meshes.at(0).primitives) {
-        const auto p = gltfread::values(gltf, primitive.attributes.at("POSITION"));
-        const auto n = gltfread::values(gltf, primitive.attributes.at("NORMAL"));
-        const auto idx = gltfread::values(gltf, primitive.indices);
-        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
-            const auto a = std::size_t(idx[t]) * 3, b = std::size_t(idx[t + 1]) * 3,
-                       c = std::size_t(idx[t + 2]) * 3;
-            const Vec3 ab{p[b] - p[a], p[b + 1] - p[a + 1], p[b + 2] - p[a + 2]};
-            const Vec3 ac{p[c] - p[a], p[c + 1] - p[a + 1], p[c + 2] - p[a + 2]};
-            Vec3 face;
-            crossProduct(ab, ac, face);
-            const Vec3 corners{n[a] + n[b] + n[c], n[a + 1] + n[b + 1] + n[c + 1],
-                               n[a + 2] + n[b + 2] + n[c + 2]};
-            if (normalizeVec3(face) == 0) continue;
-            ++total;
-            if (dot(face, corners) > 0) ++agree;
+    for (const auto& mesh : gltf.meshes)
+        for (const auto& primitive : mesh.primitives) {
+            const auto p = gltfread::values(gltf, primitive.attributes.at("POSITION"));
+            const auto n = gltfread::values(gltf, primitive.attributes.at("NORMAL"));
+            const auto idx = gltfread::values(gltf, primitive.indices);
+            for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+                const auto a = std::size_t(idx[t]) * 3, b = std::size_t(idx[t + 1]) * 3,
+                           c = std::size_t(idx[t + 2]) * 3;
+                const Vec3 ab{p[b] - p[a], p[b + 1] - p[a + 1], p[b + 2] - p[a + 2]};
+                const Vec3 ac{p[c] - p[a], p[c + 1] - p[a + 1], p[c + 2] - p[a + 2]};
+                Vec3 face;
+                crossProduct(ab, ac, face);
+                const Vec3 corners{n[a] + n[b] + n[c], n[a + 1] + n[b + 1] + n[c + 1],
+                                   n[a + 2] + n[b + 2] + n[c + 2]};
+                if (normalizeVec3(face) == 0) continue;
+                ++total;
+                if (dot(face, corners) > 0) ++agree;
+            }
         }
-    }
     ASSERT_GT(total, 100);
     EXPECT_GT(agree, total * 95 / 100) << agree << " of " << total;
 }

@@ -337,11 +337,18 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
     };
 
     // The meshes of the chosen body number, at the rest pose, in model space.
-    tinygltf::Mesh mesh;
-    mesh.name = model.name;
+    // One mesh and one skinned node per body part, so that the way back finds the parts again.
+    gltf.scenes.emplace_back();
+    gltf.scenes[0].name = model.name;
+    gltf.scenes[0].nodes.push_back(0);
     for (int part = 0; part < header.bodyPartCount; ++part) {
         selectSubModel(instance, part);
         const SubModelRecord& sub = *instance.currentSubModel;
+        const auto& partRecord = *recordAt<BodyPartRecord>(file, header.bodyPartOffset, part);
+        tinygltf::Mesh mesh;
+        mesh.name = fieldName(sub.name, sizeof sub.name);
+        std::string partName = fieldName(partRecord.name, sizeof partRecord.name);
+        if (partName.empty()) partName = "body part " + std::to_string(part);
         for (int m = 0; m < sub.meshCount; ++m) {
             const MeshRecord& record = *recordAt<MeshRecord>(file, sub.meshOffset, m);
             const TextureRecord& texture = meshTexture(instance, row, record);
@@ -367,15 +374,11 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
             primitive.material = materialFor(texture);
             mesh.primitives.push_back(primitive);
         }
-    }
-    gltf.scenes.emplace_back();
-    gltf.scenes[0].name = model.name;
-    gltf.scenes[0].nodes.push_back(0);
-    if (!mesh.primitives.empty()) {
+        if (mesh.primitives.empty()) continue;
         gltf.meshes.push_back(mesh);
         tinygltf::Node node;
-        node.name = model.name + " mesh";
-        node.mesh = 0;
+        node.name = partName;
+        node.mesh = int(gltf.meshes.size() - 1);
         if (!gltf.skins.empty()) node.skin = 0;
         gltf.nodes.push_back(node);
         gltf.scenes[0].nodes.push_back(int(gltf.nodes.size() - 1));

@@ -3,6 +3,8 @@
 // converted or written (one line saying why), 2 a wrong command line.
 #include "tools/mdlconvert/convert_options.h"
 #include "tools/mdlconvert/gltf_export.h"
+#include "tools/mdlconvert/gltf_import.h"
+#include "tools/mdlconvert/model_output.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +42,19 @@ int main(int argc, char** argv) {
                     asset.gltf.animations.size(), asset.gltf.materials.size());
         return 0;
     }
-    std::printf("import not built yet\n");
-    return 1;
+    try {
+        ImportOptions options;
+        options.name = std::filesystem::path(o.output).stem().string();
+        options.fps = o.fps;
+        options.sequences = o.sequences;
+        options.textureFile = o.textureFile;
+        options.groups = o.groups;
+        const ImportResult result = importGltf(loadGltfFile(o.input), options);
+        writeImportedModel(result.model, o.output);
+        std::printf("%s\n", describeImport(result, o.output).c_str());
+    } catch (const ConvertError& e) {
+        std::printf("%s: %s\n", o.input.c_str(), e.what());
+        return 1;
+    }
+    return 0;
 }
