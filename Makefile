@@ -32,6 +32,13 @@ test: build
 	cmake --build $(BUILD)
 	ctest --preset default --test-dir $(BUILD)
 
+# Blender's checks of mdlconvert (label blender; Blender starts in a few seconds per test).
+.PHONY: test-blender
+test-blender: build
+	@cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD)
+	ctest --test-dir $(BUILD) --output-on-failure -L blender
+
 # The Debian package (CPack), from the default build: $(BUILD)/quorvel_<version>_<arch>.deb.
 package: build
 	cmake --build $(BUILD) --target package

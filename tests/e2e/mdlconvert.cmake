@@ -9,3 +9,26 @@ if(QUORVEL_MDLCONVERT)
                      ${RUN_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gltf_exports)
     set_tests_properties(gltf_validator.exports PROPERTIES LABELS e2e TIMEOUT 300)
 endif()
+
+# Blender (label blender, `make test-blender`): it imports our export, and it builds a character of
+# its own that mdlconvert imports for mdlinfo, mdlview and mazerun.
+if(QUORVEL_MDLCONVERT)
+    set(blender_dir ${CMAKE_CURRENT_BINARY_DIR}/blender)
+    add_test(NAME blender.import_export
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/blender/check_export.sh ${CMAKE_BINARY_DIR}/bin
+                     ${RUN_DIR} ${blender_dir}/export)
+    add_test(NAME blender.build_character
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/blender/build_character.sh
+                     ${blender_dir}/character.glb)
+    set_tests_properties(blender.import_export blender.build_character
+                         PROPERTIES LABELS blender TIMEOUT 300)
+    set_tests_properties(blender.build_character PROPERTIES FIXTURES_SETUP blender_character)
+
+    add_executable(e2e_blender_character blender_character_test.cpp)
+    target_link_libraries(e2e_blender_character PRIVATE testsupport GTest::gtest_main)
+    target_compile_definitions(e2e_blender_character
+                               PRIVATE QUORVEL_BLENDER_CHARACTER="${blender_dir}/character.glb")
+    add_dependencies(e2e_blender_character mdlconvert mdlinfo mdlview mazerun default_assets)
+    gtest_discover_tests(e2e_blender_character DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS blender TIMEOUT 240 FIXTURES_REQUIRED blender_character)
+endif()
