@@ -100,7 +100,7 @@ std::string firstLine(const std::string& text) {
 } // namespace
 
 tinygltf::Model parseGltf(std::span<const std::uint8_t> bytes, bool binary,
-                          const std::string& baseDir) {
+                          const std::string& baseDir, bool externalFiles) {
     if (bytes.size() > (std::size_t(1) << 30)) throw ConvertError("file larger than 1 GiB");
     const char* json = reinterpret_cast<const char*>(bytes.data());
     std::size_t jsonSize = bytes.size();
@@ -128,6 +128,18 @@ tinygltf::Model parseGltf(std::span<const std::uint8_t> bytes, bool binary,
     tinygltf::TinyGLTF loader;
     PictureBudget budget;
     loader.SetImageLoader(loadPicture, &budget);
+    if (!externalFiles)
+        loader.SetFsCallbacks(
+            {[](const std::string&, void*) { return false; },
+             [](const std::string& path, void*) { return path; },
+             [](std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
+                 if (err) *err += "external file " + path + " not read";
+                 return false;
+             },
+             [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+                 return false;
+             },
+             nullptr});
     tinygltf::Model model;
     std::string err, warn;
     const bool ok =

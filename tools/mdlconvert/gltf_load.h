@@ -21,10 +21,10 @@ inline constexpr int maxJsonDepth = 64;
 inline constexpr int maxPictureSide = 4096;
 inline constexpr std::int64_t maxPicturePixels = 64ll << 20; // all pictures of one file together
 
-// Parses the bytes of a .glb (binary) or .gltf (JSON; its external files are read from baseDir).
-// Throws ConvertError naming the fault.
+// Parses the bytes of a .glb (binary) or .gltf (JSON; its external files are read from baseDir,
+// or refused when externalFiles is false). Throws ConvertError naming the fault.
 tinygltf::Model parseGltf(std::span<const std::uint8_t> bytes, bool binary,
-                          const std::string& baseDir);
+                          const std::string& baseDir, bool externalFiles = true);
 
 // Reads and parses a file; binary when its name ends in .glb (any case).
 tinygltf::Model loadGltfFile(const std::string& path);

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 int main(int argc, char** argv) {
     using namespace mdlconvert;
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", describeImport(result, o.output).c_str());
     } catch (const ConvertError& e) {
         std::printf("%s: %s\n", o.input.c_str(), e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::printf("%s: out of memory\n", o.input.c_str());
         return 1;
     }
     return 0;
