@@ -9,8 +9,9 @@ if(QUORVEL_MDLCONVERT)
                      ${RUN_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gltf_exports)
     set_tests_properties(gltf_validator.exports PROPERTIES LABELS e2e TIMEOUT 300)
 
-    quorvel_test(e2e_mdlconvert SOURCES mdlconvert_cli_test.cpp LIBS mdlconvert_lib LABELS e2e)
-    add_dependencies(e2e_mdlconvert mdlconvert mdlinfo)
+    quorvel_test(e2e_mdlconvert SOURCES mdlconvert_cli_test.cpp mdlconvert_pictures_test.cpp
+        LIBS mdlconvert_lib LABELS e2e)
+    add_dependencies(e2e_mdlconvert mdlconvert mdlinfo mdlview default_assets)
 endif()
 
 # Blender (label blender, `make test-blender`): it imports our export, and it builds a character of

@@ -54,6 +54,75 @@ std::vector<Vec3> posedVertices(ModelInstance& instance, int sequence, int frame
     return out;
 }
 
+// Of the triangles the draw sends (strips and fans of body 0, posed at sequence 0, frame 0), the
+// share whose face, in the order GL receives the corners, turns away from its corners' normals: the
+// draw culls GL's front faces, so the faces it shows are those.
+double shareFacingLikeTheDraw(ModelInstance& instance) {
+    instance.selectSequence(0);
+    instance.frame = 0;
+    setupBones(instance);
+    const std::uint8_t* file = instance.modelData;
+    int away = 0, total = 0;
+    for (int part = 0; part < instance.header().bodyPartCount; ++part) {
+        selectSubModel(instance, part);
+        const SubModelRecord& sub = *instance.currentSubModel;
+        const auto corner = [&](const std::uint8_t* c, Vec3& position, Vec3& normal) {
+            const int v = loadInt16(c), n = loadInt16(c + 2);
+            const auto& p = *recordAt<PackedVec3>(file, sub.vertexOffset, v);
+            transformPoint({p.x, p.y, p.z}, boneTransforms[file[sub.vertexBoneOffset + v]],
+                           position);
+            const auto& q = *recordAt<PackedVec3>(file, sub.normalOffset, n);
+            Mat3x4 turn = boneTransforms[file[sub.normalBoneOffset + n]];
+            turn.m[0][3] = turn.m[1][3] = turn.m[2][3] = 0;
+            transformPoint({q.x, q.y, q.z}, turn, normal);
+        };
+        for (int m = 0; m < sub.meshCount; ++m) {
+            const auto& mesh = *recordAt<MeshRecord>(file, sub.meshOffset, m);
+            const std::uint8_t* command = file + mesh.commandOffset;
+            for (int count = loadInt16(command); count != 0; count = loadInt16(command)) {
+                command += 2;
+                const int n = std::abs(count);
+                std::vector<Vec3> p(static_cast<std::size_t>(n)), nn(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i, command += 8)
+                    corner(command, p[std::size_t(i)], nn[std::size_t(i)]);
+                for (int i = 2; i < n; ++i) {
+                    int a = i - 2, b = i - 1, c = i;
+                    if (count < 0)
+                        a = 0;
+                    else if (i % 2)
+                        std::swap(a, b);
+                    const Vec3 &pa = p[std::size_t(a)], &pb = p[std::size_t(b)],
+                               &pc = p[std::size_t(c)];
+                    Vec3 face;
+                    crossProduct({pb.x - pa.x, pb.y - pa.y, pb.z - pa.z},
+                                 {pc.x - pa.x, pc.y - pa.y, pc.z - pa.z}, face);
+                    if (normalizeVec3(face) == 0) continue;
+                    const Vec3 normals{
+                        nn[std::size_t(a)].x + nn[std::size_t(b)].x + nn[std::size_t(c)].x,
+                        nn[std::size_t(a)].y + nn[std::size_t(b)].y + nn[std::size_t(c)].y,
+                        nn[std::size_t(a)].z + nn[std::size_t(b)].z + nn[std::size_t(c)].z};
+                    ++total;
+                    away += dot(face, normals) < 0;
+                }
+            }
+        }
+    }
+    return total ? double(away) / total : 0;
+}
+
+TEST(MdlconvertRoundTrip, ImportedStripsFaceTheWayTheOriginalsDo) {
+    std::string problem;
+    auto original = loadSourceModel(mdl::writeModel(buildDefaultCharacter()), "homer", &problem);
+    ASSERT_TRUE(original) << problem;
+    ImportOptions options;
+    const ImportResult imported =
+        importGltf(parseGltf(glbBytes(exportModel(*original, {}).gltf), true, "."), options);
+    auto back = loadSourceModel(encodeImportedModel(imported.model), "back", &problem);
+    ASSERT_TRUE(back) << problem;
+    EXPECT_GT(shareFacingLikeTheDraw(original->instance), 0.95);
+    EXPECT_GT(shareFacingLikeTheDraw(back->instance), 0.95);
+}
+
 TEST(MdlconvertRoundTrip, ImportedExportPosesLikeTheOriginalAtEveryStoredFrame) {
     std::string problem;
     auto original = loadSourceModel(mdl::writeModel(buildDefaultCharacter()), "homer", &problem);
