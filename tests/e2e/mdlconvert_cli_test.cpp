@@ -160,8 +160,6 @@ tinygltf::Model spoiled(const std::function<void(tinygltf::Model&)>& change) {
 const Case cases[] = {
     {"JointsPastTheBoneLimit", "many.gltf", [] { return text(json(character(129))); },
      "the skin has 129 joints, more than the 128 bones a model holds"},
-    {"VerticesPastTheSubmodelLimit", "big.glb", [] { return glb(character(3, 700)); },
-     "2100 vertices, more than the 2048 a submodel holds"},
     {"ControllersPastTheLimit", "ctl.gltf",
      [] {
          return text(json(spoiled([](tinygltf::Model& m) {
@@ -240,6 +238,23 @@ TEST(MdlconvertCli, ImportsTheUnspoiledCharacterWithAnAnimationAtItsSlot) {
     EXPECT_EQ(result.status, 0) << info;
     EXPECT_NE(info.find("    0 rest pose "), std::string::npos) << info;
     EXPECT_NE(info.find("    2 Wave                10     11 "), std::string::npos) << info;
+}
+
+// 700 separate triangles do not fit one submodel (2048 vertices): the first 682 fill one body
+// part and the rest go into a second, both drawn.
+TEST(MdlconvertCli, SplitsAMeshTooBigForOneSubmodelIntoBodyParts) {
+    ScratchDir dir("mdlconvert-cli");
+    ASSERT_TRUE(writeBytes(dir.file("big.glb"), glb(character(3, 700))));
+    ExitResult result;
+    const std::string out =
+        runCommand({mdlconvert, dir.file("big.glb"), dir.file("big.mdl")}, {}, 60s, &result);
+    ASSERT_TRUE(result.exited && result.status == 0) << out;
+    EXPECT_NE(out.find("2 body parts, 2100 vertices"), std::string::npos) << out;
+    const std::string info =
+        runCommand({QUORVEL_BIN_DIR "/mdlinfo", dir.file("big.mdl")}, {}, 20s, &result);
+    EXPECT_EQ(result.status, 0) << info;
+    EXPECT_NE(info.find("body                          2046 vertices"), std::string::npos) << info;
+    EXPECT_NE(info.find("body 2                          54 vertices"), std::string::npos) << info;
 }
 
 TEST(MdlconvertCli, WrongCommandLinesEndWithStatusTwo) {

@@ -562,9 +562,42 @@ struct MeshBuilder {
     int normals = 0;
 };
 
+// Strips by meshoptimizer over a triangle list of corners, cut at its restart index.
+std::vector<mdl::TriangleCommand> stripCommands(const std::vector<unsigned>& list,
+                                                const std::vector<mdl::CommandVertex>& corners) {
+    std::vector<mdl::TriangleCommand> commands;
+    constexpr unsigned restart = ~0u;
+    std::vector<unsigned> strips(meshopt_stripifyBound(list.size()));
+    strips.resize(
+        meshopt_stripify(strips.data(), list.data(), list.size(), corners.size(), restart));
+    mdl::TriangleCommand command;
+    const auto flush = [&] {
+        if (command.vertices.size() >= 3) commands.push_back(command);
+        command.vertices.clear();
+    };
+    for (unsigned i : strips) {
+        if (i == restart) {
+            flush();
+            continue;
+        }
+        command.vertices.push_back(corners[i]);
+        if (command.vertices.size() == 32000) { // a command's count is 16-bit: go on in a new one
+            // The new strip starts on the last edge; its third corner has the same even position
+            // (32000 and 2), so its triangles keep their winding.
+            const mdl::CommandVertex a = command.vertices[command.vertices.size() - 2];
+            const mdl::CommandVertex b = command.vertices.back();
+            flush();
+            command.vertices = {a, b};
+        }
+    }
+    flush();
+    return commands;
+}
+
 void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const Skeleton& s,
                   const std::vector<int>& boneOfJoint, int skinSlot,
-                  const mdl::TextureDesc& texture, MeshBuilder& builder, ImportReport& report) {
+                  const mdl::TextureDesc& texture, std::vector<MeshBuilder>& parts,
+                  ImportReport& report) {
     if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES &&
         p.mode != TINYGLTF_MODE_TRIANGLE_STRIP && p.mode != TINYGLTF_MODE_TRIANGLE_FAN)
         return; // points and lines have no place in a studio mesh
@@ -601,16 +634,17 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
     }
     const std::vector<std::uint32_t> triangles = primitiveTriangles(m, p, count);
 
-    // Each glTF vertex: its heaviest joint, its place in that bone's space, its normal there.
+    // Each glTF vertex once: its heaviest joint, its place in that bone's space, its normal there,
+    // its texel.
+    struct Corner {
+        PointKey point;
+        mdl::Point normal;
+        int s = 0, t = 0;
+    };
     const M4 toModel = gltfToModel();
-    mdl::MeshDesc mesh;
-    mesh.skinSlot = skinSlot;
-    std::map<std::tuple<int, float, float, float>, int> normalIndex;
-    std::vector<int> cornerOf(count, -1);
-    std::map<CornerKey, int> cornerIndex;
-    std::vector<mdl::CommandVertex> corners;
-    for (std::uint32_t v : triangles) {
-        if (cornerOf[v] != -1) continue;
+    std::vector<std::optional<Corner>> cornerData(count);
+    const auto cornerAt = [&](std::uint32_t v) -> const Corner& {
+        if (cornerData[v]) return *cornerData[v];
         int bone = 0;
         double heaviest = -1;
         int weighted = 0;
@@ -627,80 +661,103 @@ void addPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, const 
         const std::size_t b = std::size_t(bone);
         const M4 toBone = inverse(s.restModel[b], "a bone's rest transform") * toModel *
                           s.restGlobal[std::size_t(s.jointNode[b])] * s.inverseBind[b];
+        Corner corner;
         const Vec3 p3 = applyPoint(toBone, &positions[v * 3]);
-        const PointKey key{bone, p3.x, p3.y, p3.z};
-        auto [vit, vadded] = builder.vertexIndex.try_emplace(key, int(builder.sub.vertices.size()));
-        if (vadded) {
-            builder.sub.vertices.push_back({p3.x, p3.y, p3.z});
-            builder.sub.vertexBones.push_back(bone);
-        }
+        corner.point = {bone, p3.x, p3.y, p3.z};
         double n[3] = {0, 0, 1};
         if (!normals.empty()) std::copy(&normals[v * 3], &normals[v * 3] + 3, n);
-        const M4 turn = toBone;
         double nb[3];
         for (int i = 0; i < 3; ++i)
-            nb[i] = turn.m[i][0] * n[0] + turn.m[i][1] * n[1] + turn.m[i][2] * n[2];
+            nb[i] = toBone.m[i][0] * n[0] + toBone.m[i][1] * n[1] + toBone.m[i][2] * n[2];
         const double length = std::sqrt(nb[0] * nb[0] + nb[1] * nb[1] + nb[2] * nb[2]);
-        const mdl::Point normal =
-            length > 0
-                ? mdl::Point{float(nb[0] / length), float(nb[1] / length), float(nb[2] / length)}
-                : mdl::Point{0, 0, 1};
-        auto [nit, nadded] = normalIndex.try_emplace({bone, normal.x, normal.y, normal.z},
-                                                     builder.normals + int(mesh.normals.size()));
-        if (nadded) {
-            mesh.normals.push_back(normal);
-            mesh.normalBones.push_back(bone);
-        }
+        corner.normal = length > 0 ? mdl::Point{float(nb[0] / length), float(nb[1] / length),
+                                                float(nb[2] / length)}
+                                   : mdl::Point{0, 0, 1};
         const auto texel = [](double uv, int side) {
             return int(std::clamp(std::round(uv * side), -32768.0, 32767.0));
         };
-        const double u = texCoords.empty() ? 0 : texCoords[v * 2];
-        const double w = texCoords.empty() ? 0 : texCoords[v * 2 + 1];
-        const CornerKey corner{vit->second, nit->second, texel(u, texture.width),
-                               texel(w, texture.height)};
-        auto [cit, cadded] = cornerIndex.try_emplace(corner, int(corners.size()));
-        if (cadded) corners.push_back({corner.vertex, corner.normal, corner.s, corner.t});
-        cornerOf[v] = cit->second;
-    }
-
-    // Triangles over corners, wound the way the draw shows them (it culls GL's front faces), then
-    // strips by meshoptimizer, cut at its restart index.
-    std::vector<unsigned> list;
-    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const unsigned a = unsigned(cornerOf[triangles[i]]),
-                       b = unsigned(cornerOf[triangles[i + 1]]),
-                       c = unsigned(cornerOf[triangles[i + 2]]);
-        if (a == b || b == c || a == c) continue;
-        list.insert(list.end(), {a, c, b});
-    }
-    if (list.empty()) return;
-    constexpr unsigned restart = ~0u;
-    std::vector<unsigned> strips(meshopt_stripifyBound(list.size()));
-    strips.resize(
-        meshopt_stripify(strips.data(), list.data(), list.size(), corners.size(), restart));
-    mdl::TriangleCommand command;
-    const auto flush = [&] {
-        if (command.vertices.size() >= 3) mesh.commands.push_back(command);
-        command.vertices.clear();
+        corner.s = texel(texCoords.empty() ? 0 : texCoords[v * 2], texture.width);
+        corner.t = texel(texCoords.empty() ? 0 : texCoords[v * 2 + 1], texture.height);
+        cornerData[v] = corner;
+        return *cornerData[v];
     };
-    for (unsigned i : strips) {
-        if (i == restart) {
-            flush();
-            continue;
+
+    // Triangles into the current submodel while its vertices and normals fit; the rest go on in a
+    // new body part. Each triangle is wound the way the draw shows it (it culls GL's front faces).
+    mdl::MeshDesc mesh;
+    std::map<std::tuple<int, float, float, float>, int> normalIndex;
+    std::map<CornerKey, int> cornerIndex;
+    std::vector<mdl::CommandVertex> corners;
+    std::vector<unsigned> list;
+    const auto finishMesh = [&] {
+        MeshBuilder& builder = parts.back();
+        if (!list.empty()) {
+            mesh.skinSlot = skinSlot;
+            mesh.commands = stripCommands(list, corners);
+            builder.normals += int(mesh.normals.size());
+            builder.sub.meshes.push_back(std::move(mesh));
         }
-        command.vertices.push_back(corners[i]);
-        if (command.vertices.size() == 32000) { // a command's count is 16-bit: go on in a new one
-            // The new strip starts on the last edge; its third corner has the same even position
-            // (32000 and 2), so its triangles keep their winding.
-            const mdl::CommandVertex a = command.vertices[command.vertices.size() - 2];
-            const mdl::CommandVertex b = command.vertices.back();
-            flush();
-            command.vertices = {a, b};
+        mesh = {};
+        normalIndex.clear();
+        cornerIndex.clear();
+        corners.clear();
+        list.clear();
+    };
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Corner* tri[3] = {&cornerAt(triangles[i]), &cornerAt(triangles[i + 1]),
+                                &cornerAt(triangles[i + 2])};
+        // What this triangle would add, counted without adding.
+        const auto room = [&] {
+            const MeshBuilder& builder = parts.back();
+            std::size_t newPoints = 0, newNormals = 0;
+            for (int k = 0; k < 3; ++k) {
+                bool seenPoint = builder.vertexIndex.count(tri[k]->point) > 0;
+                bool seenNormal = normalIndex.count({tri[k]->point.bone, tri[k]->normal.x,
+                                                     tri[k]->normal.y, tri[k]->normal.z}) > 0;
+                for (int e = 0; e < k; ++e) {
+                    seenPoint |= tri[e]->point == tri[k]->point;
+                    seenNormal |= tri[e]->point.bone == tri[k]->point.bone &&
+                                  tri[e]->normal.x == tri[k]->normal.x &&
+                                  tri[e]->normal.y == tri[k]->normal.y &&
+                                  tri[e]->normal.z == tri[k]->normal.z;
+                }
+                newPoints += !seenPoint;
+                newNormals += !seenNormal;
+            }
+            return builder.sub.vertices.size() + newPoints <= std::size_t(maxSubModelVertices) &&
+                   std::size_t(builder.normals) + mesh.normals.size() + newNormals <=
+                       std::size_t(maxSubModelNormals);
+        };
+        if (!room()) {
+            finishMesh();
+            parts.emplace_back();
         }
+        MeshBuilder& builder = parts.back();
+        unsigned at[3];
+        for (int k = 0; k < 3; ++k) {
+            const Corner& c = *tri[k];
+            auto [vit, vadded] =
+                builder.vertexIndex.try_emplace(c.point, int(builder.sub.vertices.size()));
+            if (vadded) {
+                builder.sub.vertices.push_back({c.point.x, c.point.y, c.point.z});
+                builder.sub.vertexBones.push_back(c.point.bone);
+            }
+            auto [nit, nadded] =
+                normalIndex.try_emplace({c.point.bone, c.normal.x, c.normal.y, c.normal.z},
+                                        builder.normals + int(mesh.normals.size()));
+            if (nadded) {
+                mesh.normals.push_back(c.normal);
+                mesh.normalBones.push_back(c.point.bone);
+            }
+            const CornerKey key{vit->second, nit->second, c.s, c.t};
+            auto [cit, cadded] = cornerIndex.try_emplace(key, int(corners.size()));
+            if (cadded) corners.push_back({key.vertex, key.normal, key.s, key.t});
+            at[k] = unsigned(cit->second);
+        }
+        if (at[0] == at[1] || at[1] == at[2] || at[0] == at[2]) continue;
+        list.insert(list.end(), {at[0], at[2], at[1]});
     }
-    flush();
-    builder.normals += int(mesh.normals.size());
-    builder.sub.meshes.push_back(std::move(mesh));
+    finishMesh();
 }
 
 // ---- animations ----
@@ -1045,32 +1102,30 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         if (std::size_t(node.mesh) >= m.meshes.size()) fail("a node names a missing mesh");
         if (node.skin != 0) fail("a node names a missing skin");
         const tinygltf::Mesh& mesh = m.meshes[std::size_t(node.mesh)];
-        MeshBuilder builder;
-        builder.sub.name = clip(mesh.name.empty() ? node.name : mesh.name, 63);
+        std::vector<MeshBuilder> parts(1);
         for (const auto& primitive : mesh.primitives) {
             const int material = primitive.material;
             if (material >= int(m.materials.size())) fail("a primitive names a missing material");
             auto [it, added] = slotOfMaterial.try_emplace(material, 0);
             if (added) it->second = addMaterial(m, material, model);
             addPrimitive(m, primitive, s, boneOfJoint, it->second,
-                         model.textures[std::size_t(it->second)], builder, result.report);
+                         model.textures[std::size_t(it->second)], parts, result.report);
         }
-        if (builder.sub.meshes.empty()) continue;
-        const std::string name =
-            builder.sub.name.empty() ? "mesh " + std::to_string(n) : builder.sub.name;
-        if (builder.sub.vertices.size() > std::size_t(maxSubModelVertices))
-            fail("mesh \"" + name + "\" has " + std::to_string(builder.sub.vertices.size()) +
-                 " vertices, more than the " + std::to_string(maxSubModelVertices) +
-                 " a submodel holds");
-        if (builder.normals > maxSubModelNormals)
-            fail("mesh \"" + name + "\" has " + std::to_string(builder.normals) +
-                 " normals, more than the " + std::to_string(maxSubModelNormals) +
-                 " a submodel holds");
-        result.report.vertices += int(builder.sub.vertices.size());
-        mdl::BodyPartDesc part;
-        part.name = clip(node.name.empty() ? name : node.name, 63);
-        part.subModels.push_back(std::move(builder.sub));
-        model.bodyParts.push_back(std::move(part));
+        // A mesh too big for one submodel was split into several body parts, all drawn.
+        const std::string meshName = clip(mesh.name.empty() ? node.name : mesh.name, 60);
+        const std::string partName = clip(node.name.empty() ? meshName : node.name, 60);
+        int piece = 0;
+        for (MeshBuilder& builder : parts) {
+            if (builder.sub.meshes.empty()) continue;
+            ++piece;
+            const std::string suffix = piece > 1 ? " " + std::to_string(piece) : "";
+            builder.sub.name = meshName + suffix;
+            result.report.vertices += int(builder.sub.vertices.size());
+            mdl::BodyPartDesc part;
+            part.name = partName + suffix;
+            part.subModels.push_back(std::move(builder.sub));
+            model.bodyParts.push_back(std::move(part));
+        }
     }
     if (model.bodyParts.empty()) fail("no skinned mesh with triangles to import");
 

@@ -1,5 +1,6 @@
 // A glTF 2.0 character as a studio model description for the model writer: the skin's joints as
-// bones, the skinned meshes as body parts (each vertex on its heaviest joint), triangles as strips
+// bones, the skinned meshes as body parts (each vertex on its heaviest joint; a mesh too big for
+// one submodel goes on in further body parts), triangles as strips
 // (meshoptimizer), pictures as 256-colour textures (libimagequant), and every animation sampled
 // into channel values.
 //
