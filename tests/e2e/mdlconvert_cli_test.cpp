@@ -217,6 +217,21 @@ const Case cases[] = {
     {"TwoSkins", "skins.gltf",
      [] { return text(json(spoiled([](tinygltf::Model& m) { m.skins.push_back(m.skins[0]); }))); },
      "exactly one skin"},
+    {"AnimationsTooLongInAll", "long.gltf",
+     [] {
+         return text(json(spoiled([](tinygltf::Model& m) {
+             // Many small animations naming one key pair that lasts five minutes.
+             tinygltf::Animation a = m.animations[0];
+             const std::vector<float> times{0, 300};
+             auto& data = m.buffers[0].data;
+             const auto& view = m.bufferViews[std::size_t(
+                 m.accessors[std::size_t(a.samplers[0].input)].bufferView)];
+             std::memcpy(&data[view.byteOffset], times.data(), 8);
+             m.accessors[std::size_t(a.samplers[0].input)].maxValues = {300};
+             for (int i = 0; i < 200; ++i) m.animations.push_back(a);
+         })));
+     },
+     "bone frames in all"},
     {"ChildCycle", "cycle.gltf",
      [] { return text(json(spoiled([](tinygltf::Model& m) { m.nodes[2].children = {0}; }))); },
      "cycle"},

@@ -22,6 +22,17 @@ namespace {
 using tinygltf::Value;
 
 constexpr std::size_t maxAccessorCount = std::size_t(1) << 22;
+// Bounds on the work one file can ask for, whatever it repeats: accessor components read (the same
+// accessor named by many primitives or channels counts each time), picture texels reduced, and
+// bone frames sampled.
+constexpr std::size_t maxComponentsRead = std::size_t(1) << 26;
+constexpr std::size_t maxTexelsReduced = std::size_t(1) << 26;
+constexpr std::size_t maxBoneFrames = std::size_t(1) << 21;
+
+struct WorkDone {
+    std::size_t components = 0, texels = 0, boneFrames = 0;
+};
+WorkDone work; // for the file being imported; importGltf starts it at zero
 
 [[noreturn]] void fail(const std::string& line) {
     throw ConvertError(line);
@@ -76,6 +87,9 @@ std::vector<double> readAccessor(const tinygltf::Model& m, int index, int compon
     if (a.count > maxAccessorCount)
         fail(what + " has " + std::to_string(a.count) + " elements, too many");
     const std::size_t n = a.count * std::size_t(components);
+    if ((work.components += n) > maxComponentsRead)
+        fail("the file asks for more than " + std::to_string(maxComponentsRead >> 20) +
+             "M accessor values in all");
     std::vector<double> out(n, 0.0);
     if (a.bufferView < 0) return out; // no view: all zero
     if (std::size_t(a.bufferView) >= m.bufferViews.size())
@@ -315,11 +329,18 @@ std::vector<int> parentsOf(const tinygltf::Model& m) {
                 fail("node " + std::to_string(c) + " has more than one parent");
             parent[std::size_t(c)] = int(i);
         }
-    // No cycles: every chain of parents ends within the node count.
+    // No cycles: each chain of parents is walked once, up to a node already known to end.
+    std::vector<char> state(m.nodes.size(), 0); // 0 unseen, 1 on the current walk, 2 ends
+    std::vector<int> walk;
     for (std::size_t i = 0; i < m.nodes.size(); ++i) {
-        std::size_t steps = 0;
-        for (int n = int(i); n != -1; n = parent[std::size_t(n)])
-            if (++steps > m.nodes.size()) fail("the node hierarchy has a cycle");
+        walk.clear();
+        int n = int(i);
+        for (; n != -1 && state[std::size_t(n)] == 0; n = parent[std::size_t(n)]) {
+            state[std::size_t(n)] = 1;
+            walk.push_back(n);
+        }
+        if (n != -1 && state[std::size_t(n)] == 1) fail("the node hierarchy has a cycle");
+        for (int w : walk) state[std::size_t(w)] = 2;
     }
     return parent;
 }
@@ -485,6 +506,10 @@ int addMaterial(const tinygltf::Model& m, int material, mdl::ModelDesc& model) {
             if (source < 0 || std::size_t(source) >= m.images.size())
                 fail("texture " + std::to_string(t) + " names a missing image");
             const tinygltf::Image& image = m.images[std::size_t(source)];
+            if ((work.texels += std::size_t(image.width) * std::size_t(image.height)) >
+                maxTexelsReduced)
+                fail("the materials' pictures hold more than " +
+                     std::to_string(maxTexelsReduced >> 20) + "M texels in all");
             rgba = pictureRgba(image);
             width = image.width;
             height = image.height;
@@ -970,6 +995,9 @@ mdl::SequenceDesc sampleAnimation(const tinygltf::Model& m, const tinygltf::Anim
     if (const auto recorded = number(a.extras, "frameCount");
         recorded && !options.fps && *recorded >= 1 && *recorded <= maxSequenceFrames)
         seq.frameCount = int(*recorded);
+    if ((work.boneFrames += std::size_t(seq.frameCount) * s.jointNode.size()) > maxBoneFrames)
+        fail("the animations last more than " + std::to_string(maxBoneFrames) +
+             " bone frames in all");
     if (const auto flags = number(a.extras, "motionFlags")) seq.motionFlags = int(*flags) & 7;
     if (const auto bone = number(a.extras, "motionBone");
         bone && *bone >= 0 && *bone < double(s.jointNode.size()))
@@ -1049,6 +1077,7 @@ mdl::SequenceDesc restPose(std::size_t bones) {
 } // namespace
 
 ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) {
+    work = {};
     ImportResult result;
     mdl::ModelDesc& model = result.model;
     model.name = clip(options.name, 63);
