@@ -1,6 +1,7 @@
 // mdlconvert: a studio model to glTF 2.0 (MODEL.mdl OUT.glb|OUT.gltf) or a glTF character to a
 // studio model (CHARACTER.glb|.gltf OUT.mdl). Exit status: 0 done, 1 a file that cannot be read,
-// converted or written (one line saying why), 2 a wrong command line.
+// converted or written (one line saying why), 2 a wrong command line or a skin family the model
+// does not have.
 #include "tools/mdlconvert/convert_options.h"
 #include "tools/mdlconvert/gltf_export.h"
 #include "tools/mdlconvert/gltf_import.h"
@@ -24,6 +25,13 @@ int main(int argc, char** argv) {
     const ConvertOptions& o = *command.options;
     if (o.direction == Direction::toGltf) {
         std::unique_ptr<SourceModel> model = loadSourceModel(o.input);
+        const auto& textures = *reinterpret_cast<const ModelHeader*>(model->instance.textureData);
+        if (o.skin >= textures.skinFamilyCount) {
+            std::fprintf(stderr, "mdlconvert: --skin %d: %s has %d skin families (0 to %d)\n",
+                         o.skin, o.input.c_str(), int(textures.skinFamilyCount),
+                         int(textures.skinFamilyCount) - 1);
+            return 2;
+        }
         ExportOptions options;
         options.body = o.body;
         options.skin = o.skin;
