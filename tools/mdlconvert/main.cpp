@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     if (o.direction == Direction::toGltf) {
         std::unique_ptr<SourceModel> model = loadSourceModel(o.input);
         const auto& textures = *reinterpret_cast<const ModelHeader*>(model->instance.textureData);
-        if (o.skin >= textures.skinFamilyCount) {
+        if (o.skin > 0 && o.skin >= textures.skinFamilyCount) { // 0 even without textures
             std::fprintf(stderr, "mdlconvert: --skin %d: %s has %d skin families (0 to %d)\n",
                          o.skin, o.input.c_str(), int(textures.skinFamilyCount),
                          int(textures.skinFamilyCount) - 1);
