@@ -26,8 +26,18 @@ run: configure
 	cmake --build $(BUILD) --target runnables
 	scripts/run.sh $(BUILD) $(PROGRAM)
 
+# Configures again first: a tree configured before deps installed mdlconvert's libraries gets it now.
 test: build
+	@cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD)
 	ctest --preset default --test-dir $(BUILD)
+
+# Blender's checks of mdlconvert (label blender; Blender starts in a few seconds per test).
+.PHONY: test-blender
+test-blender: build
+	@cmake $(BUILD) >/dev/null
+	cmake --build $(BUILD)
+	ctest --test-dir $(BUILD) --output-on-failure -L blender
 
 # The Debian package (CPack), from the default build: $(BUILD)/quorvel_<version>_<arch>.deb.
 package: build

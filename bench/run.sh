@@ -40,6 +40,10 @@ section "model loading"
 suite "$bin/bench_load" "${cpu_flags[@]}"
 section "texture resampling"
 suite "$bin/bench_resample" "${cpu_flags[@]}"
+if [ -x "$bin/bench_convert" ]; then
+    section "mdlconvert, default model"
+    suite "$bin/bench_convert" "${cpu_flags[@]}"
+fi
 
 # A black root window, so a program's window reads black until its first frame arrives.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &

@@ -1,9 +1,9 @@
 # Installing and packaging. `cmake --install build --prefix P` lays out:
 #   P/lib/quorvel/        mazerun, mazetwin (the games; people start them through the launchers)
-#   P/bin/                mazerun, mazetwin (launchers), mdlinfo, mdlview
+#   P/bin/                mazerun, mazetwin (launchers), mdlinfo, mdlview, mdlconvert
 #                         (the package puts the game launchers in /usr/games: debian_layout.cmake)
 #   P/share/quorvel/      the default assets, written afresh by mazeassets
-#   P/share/man/          mazerun.6, mazetwin.6, mdlinfo.1, mdlview.1
+#   P/share/man/          mazerun.6, mazetwin.6, mdlinfo.1, mdlview.1, mdlconvert.1
 #   P/share/applications/ quorvel-mazerun.desktop, quorvel-mazetwin.desktop
 #   P/share/icons/hicolor/<size>/apps/quorvel.png
 #   P/share/doc/quorvel/  copyright, changelog.Debian.gz
@@ -51,6 +51,11 @@ install(FILES ${packaging_dir}/man/mdlinfo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}
 if(TARGET mdlview)
     install(TARGETS mdlview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${packaging_dir}/man/mdlview.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+# Built only where its libraries are (tools/mdlconvert/CMakeLists.txt).
+if(TARGET mdlconvert)
+    install(TARGETS mdlconvert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${packaging_dir}/man/mdlconvert.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 install(FILES ${packaging_dir}/quorvel-mazerun.desktop ${packaging_dir}/quorvel-mazetwin.desktop

@@ -12,6 +12,10 @@ set(installed_targets mazerun mazetwin mdlinfo install_assets quorvel_icons pack
 if(TARGET mdlview)
     list(APPEND installed_targets mdlview)
 endif()
+if(TARGET mdlconvert)
+    target_compile_definitions(install_tree PUBLIC QUORVEL_HAS_MDLCONVERT)
+    list(APPEND installed_targets mdlconvert)
+endif()
 
 quorvel_test(e2e_install SOURCES install_test.cpp LIBS install_tree LABELS e2e)
 add_dependencies(e2e_install ${installed_targets})

@@ -38,6 +38,10 @@ std::vector<InstalledFile> expectedFiles() {
     files.push_back({"bin/mdlview", true});
     files.push_back({"share/man/man1/mdlview.1"});
 #endif
+#ifdef QUORVEL_HAS_MDLCONVERT
+    files.push_back({"bin/mdlconvert", true});
+    files.push_back({"share/man/man1/mdlconvert.1"});
+#endif
     for (const int size : iconSizes()) {
         const std::string side = std::to_string(size);
         files.push_back({"share/icons/hicolor/" + side + "x" + side + "/apps/quorvel.png"});

@@ -1,0 +1,38 @@
+# mdlconvert, where it is built: the Khronos glTF validator (node) on its exports.
+if(QUORVEL_MDLCONVERT)
+    add_executable(write_gltf_models ${PROJECT_SOURCE_DIR}/tests/gltf/write_models.cpp
+                                     ${PROJECT_SOURCE_DIR}/bench/heavy_model.cpp)
+    target_include_directories(write_gltf_models PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(write_gltf_models PRIVATE fuzz_seed_models modelwriter)
+    add_test(NAME gltf_validator.exports
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/gltf/validate_exports.sh ${CMAKE_BINARY_DIR}/bin
+                     ${RUN_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gltf_exports)
+    set_tests_properties(gltf_validator.exports PROPERTIES LABELS e2e TIMEOUT 300)
+
+    quorvel_test(e2e_mdlconvert SOURCES mdlconvert_cli_test.cpp mdlconvert_pictures_test.cpp
+        LIBS mdlconvert_lib LABELS e2e)
+    add_dependencies(e2e_mdlconvert mdlconvert mdlinfo mdlview default_assets)
+endif()
+
+# Blender (label blender, `make test-blender`): it imports our export, and it builds a character of
+# its own that mdlconvert imports for mdlinfo, mdlview and mazerun.
+if(QUORVEL_MDLCONVERT)
+    set(blender_dir ${CMAKE_CURRENT_BINARY_DIR}/blender)
+    add_test(NAME blender.import_export
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/blender/check_export.sh ${CMAKE_BINARY_DIR}/bin
+                     ${RUN_DIR} ${blender_dir}/export)
+    add_test(NAME blender.build_character
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/blender/build_character.sh
+                     ${blender_dir}/character.glb)
+    set_tests_properties(blender.import_export blender.build_character
+                         PROPERTIES LABELS blender TIMEOUT 300)
+    set_tests_properties(blender.build_character PROPERTIES FIXTURES_SETUP blender_character)
+
+    add_executable(e2e_blender_character blender_character_test.cpp)
+    target_link_libraries(e2e_blender_character PRIVATE testsupport GTest::gtest_main)
+    target_compile_definitions(e2e_blender_character
+                               PRIVATE QUORVEL_BLENDER_CHARACTER="${blender_dir}/character.glb")
+    add_dependencies(e2e_blender_character mdlconvert mdlinfo mdlview mazerun default_assets)
+    gtest_discover_tests(e2e_blender_character DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS blender TIMEOUT 240 FIXTURES_REQUIRED blender_character)
+endif()

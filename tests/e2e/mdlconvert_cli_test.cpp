@@ -1,0 +1,289 @@
+// mdlconvert run as a user runs it, on glTF files that the studio format cannot hold or that are
+// malformed on purpose: each ends with one line naming the problem and status 1, never a crash.
+// The files are made here with tinygltf from a small skinned character, then spoiled.
+#include "process.h"
+#include "scratch.h"
+
+#include <tiny_gltf.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+
+using namespace testsupport;
+
+namespace {
+
+const std::string mdlconvert = QUORVEL_BIN_DIR "/mdlconvert";
+
+template <class T>
+int addAccessor(tinygltf::Model& m, const std::vector<T>& values, int componentType, int type,
+                std::size_t count) {
+    auto& data = m.buffers[0].data;
+    while (data.size() % 4) data.push_back(0);
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = data.size();
+    view.byteLength = values.size() * sizeof(T);
+    const auto* p = reinterpret_cast<const unsigned char*>(values.data());
+    data.insert(data.end(), p, p + view.byteLength);
+    m.bufferViews.push_back(view);
+    tinygltf::Accessor a;
+    a.bufferView = int(m.bufferViews.size() - 1);
+    a.componentType = componentType;
+    a.type = type;
+    a.count = count;
+    m.accessors.push_back(a);
+    return int(m.accessors.size() - 1);
+}
+
+// A chain of `joints` joints and `triangles` separate triangles on the first one, with a
+// two-key animation "Wave" turning the last joint.
+tinygltf::Model character(int joints = 3, int triangles = 4) {
+    tinygltf::Model m;
+    m.asset.version = "2.0";
+    m.buffers.emplace_back();
+    for (int j = 0; j < joints; ++j) {
+        tinygltf::Node n;
+        n.name = "joint" + std::to_string(j);
+        n.translation = {0, j == 0 ? 0.0 : 10.0, 0};
+        if (j + 1 < joints) n.children = {j + 1};
+        m.nodes.push_back(n);
+    }
+    std::vector<float> positions, weights;
+    std::vector<std::uint8_t> jointIndices;
+    std::vector<std::uint16_t> indices;
+    for (int t = 0; t < triangles; ++t)
+        for (int c = 0; c < 3; ++c) {
+            positions.insert(positions.end(), {float(t) + (c == 1), float(c == 2), float(t % 7)});
+            jointIndices.insert(jointIndices.end(), {0, 0, 0, 0});
+            weights.insert(weights.end(), {1, 0, 0, 0});
+            indices.push_back(std::uint16_t(t * 3 + c));
+        }
+    const std::size_t vertices = positions.size() / 3;
+    tinygltf::Primitive p;
+    p.mode = TINYGLTF_MODE_TRIANGLES;
+    p.attributes["POSITION"] =
+        addAccessor(m, positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
+    m.accessors.back().minValues = {-1e6, -1e6, -1e6};
+    m.accessors.back().maxValues = {1e6, 1e6, 1e6};
+    p.attributes["JOINTS_0"] = addAccessor(m, jointIndices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                           TINYGLTF_TYPE_VEC4, vertices);
+    p.attributes["WEIGHTS_0"] =
+        addAccessor(m, weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, vertices);
+    p.indices = addAccessor(m, indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+                            TINYGLTF_TYPE_SCALAR, indices.size());
+    tinygltf::Mesh mesh;
+    mesh.name = "body";
+    mesh.primitives.push_back(p);
+    m.meshes.push_back(mesh);
+    tinygltf::Skin skin;
+    for (int j = 0; j < joints; ++j) skin.joints.push_back(j);
+    m.skins.push_back(skin);
+    tinygltf::Node body;
+    body.name = "body";
+    body.mesh = 0;
+    body.skin = 0;
+    m.nodes.push_back(body);
+    tinygltf::Animation wave;
+    wave.name = "Wave";
+    tinygltf::AnimationSampler sampler;
+    sampler.input = addAccessor(m, std::vector<float>{0, 1}, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                TINYGLTF_TYPE_SCALAR, 2);
+    m.accessors.back().minValues = {0};
+    m.accessors.back().maxValues = {1};
+    sampler.output = addAccessor(m, std::vector<float>{0, 0, 0, 1, 0, 0, 0.7071f, 0.7071f},
+                                 TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 2);
+    wave.samplers.push_back(sampler);
+    tinygltf::AnimationChannel channel;
+    channel.sampler = 0;
+    channel.target_node = joints - 1;
+    channel.target_path = "rotation";
+    wave.channels.push_back(channel);
+    m.animations.push_back(wave);
+    m.scenes.emplace_back();
+    m.scenes[0].nodes = {0, joints};
+    m.defaultScene = 0;
+    return m;
+}
+
+std::string json(const tinygltf::Model& m) {
+    tinygltf::TinyGLTF writer;
+    std::ostringstream out;
+    writer.WriteGltfSceneToStream(&m, out, false, false);
+    return out.str();
+}
+
+Bytes glb(const tinygltf::Model& m) {
+    tinygltf::TinyGLTF writer;
+    std::ostringstream out;
+    writer.WriteGltfSceneToStream(&m, out, false, true);
+    const std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+Bytes text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+struct Case {
+    const char* name;
+    const char* file; // written into the scratch folder
+    std::function<Bytes()> bytes;
+    const char* says; // part of the one line
+};
+
+class MdlconvertRefuses : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MdlconvertRefuses, WithOneLineAndStatusOne) {
+    const Case& c = GetParam();
+    ScratchDir dir("mdlconvert-cli");
+    ASSERT_TRUE(writeBytes(dir.file(c.file), c.bytes()));
+    ExitResult result;
+    const std::string out =
+        runCommand({mdlconvert, dir.file(c.file), dir.file("out.mdl")}, {}, 60s, &result);
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.status, 1) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mdl")));
+}
+
+tinygltf::Model spoiled(const std::function<void(tinygltf::Model&)>& change) {
+    tinygltf::Model m = character();
+    change(m);
+    return m;
+}
+
+const Case cases[] = {
+    {"JointsPastTheBoneLimit", "many.gltf", [] { return text(json(character(129))); },
+     "the skin has 129 joints, more than the 128 bones a model holds"},
+    {"ControllersPastTheLimit", "ctl.gltf",
+     [] {
+         return text(json(spoiled([](tinygltf::Model& m) {
+             tinygltf::Value::Object controller;
+             controller["kind"] = tinygltf::Value(8);
+             tinygltf::Value::Array list(5, tinygltf::Value(controller));
+             tinygltf::Value::Object extras;
+             extras["controllers"] = tinygltf::Value(list);
+             m.scenes[0].extras = tinygltf::Value(extras);
+         })));
+     },
+     "5 controllers, more than 4"},
+    {"BadJson", "bad.gltf",
+     [] { return text("{\"asset\": {\"version\": \"2.0\"}, \"nodes\": [}"); }, "invalid glTF"},
+    {"JsonNestedTooDeep", "deep.gltf",
+     [] {
+         return text("{\"asset\":{\"version\":\"2.0\"},\"extras\":" + std::string(5000, '[') +
+                     std::string(5000, ']') + "}");
+     },
+     "nested deeper than 64 levels"},
+    {"AccessorPastItsBuffer", "long.glb",
+     [] { return glb(spoiled([](tinygltf::Model& m) { m.accessors[0].count = 100000; })); },
+     "accessor 0 lies outside its buffer view"},
+    {"HugeCount", "huge.gltf",
+     [] {
+         return text(json(spoiled([](tinygltf::Model& m) { m.accessors[0].count = 1u << 30; })));
+     },
+     "too many"},
+    {"IndexOutOfRange", "index.glb",
+     [] {
+         return glb(spoiled([](tinygltf::Model& m) {
+             auto& data = m.buffers[0].data;
+             const auto& view = m.bufferViews[std::size_t(m.accessors[3].bufferView)];
+             const std::uint16_t past = 60000;
+             std::memcpy(&data[view.byteOffset + 2], &past, 2);
+         }));
+     },
+     "an index names a vertex past the primitive's end"},
+    {"JointIndexPastTheSkin", "joint.glb",
+     [] {
+         return glb(spoiled([](tinygltf::Model& m) {
+             auto& data = m.buffers[0].data;
+             data[m.bufferViews[std::size_t(m.accessors[1].bufferView)].byteOffset] = 200;
+         }));
+     },
+     "a vertex names a joint the skin lacks"},
+    {"GlbChunkPastTheEnd", "chunk.glb",
+     [] {
+         Bytes b = glb(character());
+         const std::uint32_t huge = 0x7ffffff0;
+         std::memcpy(&b[12], &huge, 4);
+         return b;
+     },
+     "chunk lengths outside the file"},
+    {"TwoSkins", "skins.gltf",
+     [] { return text(json(spoiled([](tinygltf::Model& m) { m.skins.push_back(m.skins[0]); }))); },
+     "exactly one skin"},
+    {"AnimationsTooLongInAll", "long.gltf",
+     [] {
+         return text(json(spoiled([](tinygltf::Model& m) {
+             // Many small animations naming one key pair that lasts five minutes.
+             tinygltf::Animation a = m.animations[0];
+             const std::vector<float> times{0, 300};
+             auto& data = m.buffers[0].data;
+             const auto& view = m.bufferViews[std::size_t(
+                 m.accessors[std::size_t(a.samplers[0].input)].bufferView)];
+             std::memcpy(&data[view.byteOffset], times.data(), 8);
+             m.accessors[std::size_t(a.samplers[0].input)].maxValues = {300};
+             for (int i = 0; i < 200; ++i) m.animations.push_back(a);
+         })));
+     },
+     "bone frames in all"},
+    {"ChildCycle", "cycle.gltf",
+     [] { return text(json(spoiled([](tinygltf::Model& m) { m.nodes[2].children = {0}; }))); },
+     "cycle"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, MdlconvertRefuses, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MdlconvertCli, ImportsTheUnspoiledCharacterWithAnAnimationAtItsSlot) {
+    ScratchDir dir("mdlconvert-cli");
+    ASSERT_TRUE(writeBytes(dir.file("ok.glb"), glb(character())));
+    ExitResult result;
+    const std::string out = runCommand(
+        {mdlconvert, dir.file("ok.glb"), dir.file("OK.MDL"), "--sequence", "2=Wave", "--fps", "10"},
+        {}, 60s, &result);
+    ASSERT_TRUE(result.exited && result.status == 0) << out;
+    const std::string info =
+        runCommand({QUORVEL_BIN_DIR "/mdlinfo", dir.file("OK.MDL")}, {}, 20s, &result);
+    EXPECT_EQ(result.status, 0) << info;
+    EXPECT_NE(info.find("    0 rest pose "), std::string::npos) << info;
+    EXPECT_NE(info.find("    2 Wave                10     11 "), std::string::npos) << info;
+}
+
+// 700 separate triangles do not fit one submodel (2048 vertices): the first 682 fill one body
+// part and the rest go into a second, both drawn.
+TEST(MdlconvertCli, SplitsAMeshTooBigForOneSubmodelIntoBodyParts) {
+    ScratchDir dir("mdlconvert-cli");
+    ASSERT_TRUE(writeBytes(dir.file("big.glb"), glb(character(3, 700))));
+    ExitResult result;
+    const std::string out =
+        runCommand({mdlconvert, dir.file("big.glb"), dir.file("big.mdl")}, {}, 60s, &result);
+    ASSERT_TRUE(result.exited && result.status == 0) << out;
+    EXPECT_NE(out.find("2 body parts, 2100 vertices"), std::string::npos) << out;
+    const std::string info =
+        runCommand({QUORVEL_BIN_DIR "/mdlinfo", dir.file("big.mdl")}, {}, 20s, &result);
+    EXPECT_EQ(result.status, 0) << info;
+    EXPECT_NE(info.find("body                          2046 vertices"), std::string::npos) << info;
+    EXPECT_NE(info.find("body 2                          54 vertices"), std::string::npos) << info;
+}
+
+TEST(MdlconvertCli, WrongCommandLinesEndWithStatusTwo) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"a.mdl"},
+                                                 {"a.mdl", "b.mdl"},
+                                                 {"a.glb", "b.mdl", "--body", "1"},
+                                                 {"a.mdl", "b.glb", "--fps", "30"},
+                                                 {"a.glb", "b.mdl", "--sequence", "x=Walk"}}) {
+        std::vector<std::string> argv{mdlconvert};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ExitResult result;
+        runCommand(argv, {}, 20s, &result);
+        EXPECT_TRUE(result.exited && result.status == 2) << args.back();
+    }
+}
+
+} // namespace

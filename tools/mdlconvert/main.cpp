@@ -1,0 +1,72 @@
+// mdlconvert: a studio model to glTF 2.0 (MODEL.mdl OUT.glb|OUT.gltf) or a glTF character to a
+// studio model (CHARACTER.glb|.gltf OUT.mdl). Exit status: 0 done, 1 a file that cannot be read,
+// converted or written (one line saying why), 2 a wrong command line or a skin family the model
+// does not have.
+#include "tools/mdlconvert/convert_options.h"
+#include "tools/mdlconvert/gltf_export.h"
+#include "tools/mdlconvert/gltf_import.h"
+#include "tools/mdlconvert/model_output.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+int main(int argc, char** argv) {
+    using namespace mdlconvert;
+    const ParsedCommand command = parseCommand({argv + 1, argv + argc});
+    if (command.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (!command.options) {
+        std::fprintf(stderr, "mdlconvert: %s\n%s", command.error.c_str(), usageText().c_str());
+        return 2;
+    }
+    const ConvertOptions& o = *command.options;
+    if (o.direction == Direction::toGltf) {
+        std::unique_ptr<SourceModel> model = loadSourceModel(o.input);
+        const auto& textures = *reinterpret_cast<const ModelHeader*>(model->instance.textureData);
+        if (o.skin > 0 && o.skin >= textures.skinFamilyCount) { // 0 even without textures
+            std::fprintf(stderr, "mdlconvert: --skin %d: %s has %d skin families (0 to %d)\n",
+                         o.skin, o.input.c_str(), int(textures.skinFamilyCount),
+                         int(textures.skinFamilyCount) - 1);
+            return 2;
+        }
+        ExportOptions options;
+        options.body = o.body;
+        options.skin = o.skin;
+        options.controllers = o.controllers;
+        options.mouth = o.mouth;
+        options.blends = o.blends;
+        options.separateFiles = hasExtension(o.output, ".gltf");
+        options.fileStem = std::filesystem::path(o.output).stem().string();
+        const ExportedAsset asset = exportModel(*model, options);
+        std::string error;
+        if (!writeAsset(asset, o.output, error)) {
+            std::printf("%s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s: %zu joints, %zu animations, %zu materials\n", o.output.c_str(),
+                    asset.gltf.skins.empty() ? std::size_t(0) : asset.gltf.skins[0].joints.size(),
+                    asset.gltf.animations.size(), asset.gltf.materials.size());
+        return 0;
+    }
+    try {
+        ImportOptions options;
+        options.name = std::filesystem::path(o.output).stem().string();
+        options.fps = o.fps;
+        options.sequences = o.sequences;
+        options.textureFile = o.textureFile;
+        options.groups = o.groups;
+        const ImportResult result = importGltf(loadGltfFile(o.input), options);
+        writeImportedModel(result.model, o.output);
+        std::printf("%s\n", describeImport(result, o.output).c_str());
+    } catch (const ConvertError& e) {
+        std::printf("%s: %s\n", o.input.c_str(), e.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::printf("%s: out of memory\n", o.input.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Writing an imported model: encoded by the model writer, checked by the games' own validator, then
+// written beside each other (main file, texture file, group files).
+#pragma once
+
+#include "tools/mdlconvert/gltf_import.h"
+
+#include <string>
+
+namespace mdlconvert {
+
+// The files' bytes of a description the games' validator accepts; throws ConvertError otherwise
+// (the writer's or the validator's reason).
+mdl::ModelFiles encodeImportedModel(const mdl::ModelDesc& model);
+
+// encodeImportedModel, then the files at mainPath and beside it.
+void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath);
+
+// "OUT.mdl: 28 bones, ..." the one line mdlconvert prints after an import.
+std::string describeImport(const ImportResult& result, const std::string& mainPath);
+
+} // namespace mdlconvert
