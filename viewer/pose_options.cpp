@@ -104,7 +104,11 @@ void applyBlendSettings(const PoseSettings& s, ModelInstance& instance) {
 }
 
 void applyLightSettings(const PoseSettings& s) {
-    lightSourceDirection = lightTravel(s.light.value_or(overheadLight));
+    setLight(s.light.value_or(overheadLight));
+}
+
+void setLight(const LightAngles& light) {
+    lightSourceDirection = lightTravel(light);
 }
 
 } // namespace viewer

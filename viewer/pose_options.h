@@ -54,5 +54,7 @@ std::string settingsProblem(const PoseSettings& settings, const ModelInstance& i
 void applyControllerSettings(const PoseSettings& settings, ModelInstance& instance);
 void applyBlendSettings(const PoseSettings& settings, ModelInstance& instance);
 void applyLightSettings(const PoseSettings& settings);
+// Turns the light the renderer uses (studio lighting's lightSourceDirection).
+void setLight(const LightAngles& light);
 
 } // namespace viewer
