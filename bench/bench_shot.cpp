@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round)
         for (int turn = 0; turn < 2; ++turn) {
             const bool model = (round + turn) % 2 == 0;
-            const double ms = model
-                                  ? timeProcess({QUORVEL_BIN_DIR "/mdlview", "--shot", shot})
-                                  : timeProcess({QUORVEL_BIN_DIR "/bench_offscreen_clear", clear});
+            const double ms =
+                model ? timeProcess({QUORVEL_BIN_DIR "/mdlview", "--shot", shot, "homer.mdl"})
+                      : timeProcess({QUORVEL_BIN_DIR "/bench_offscreen_clear", clear});
             if (ms < 0) {
                 std::fprintf(stderr, "bench_shot: %s failed\n", model ? "mdlview" : "the clear");
                 return 1;

@@ -67,8 +67,9 @@ FileBuffer readModelFile(const std::string& path, ModelFileReader read) {
 
 std::string describeModelProblem(const std::string& mainPath, const ModelProblem& problem) {
     std::string name = mainPath;
-    if (problem.file == ModelFileKind::texture) name = textureFileName(mainPath);
-    if (problem.file == ModelFileKind::group) name = groupFileName(mainPath, problem.group);
+    if (problem.file == ModelFileKind::texture) name = existingCompanion(textureFileName(mainPath));
+    if (problem.file == ModelFileKind::group)
+        name = existingCompanion(groupFileName(mainPath, problem.group));
     return name + ": invalid model: " + problem.reason;
 }
 
@@ -133,9 +134,10 @@ void loadModelFiles(ModelInstance& instance, const std::string& path, ModelFileR
     if (auto problem = checkMainHeader(files.main.span()))
         endWithLine(describeModelProblem(path, *problem) + "\n");
     const auto* header = recordAt<ModelHeader>(files.main.bytes.get(), 0);
-    if (header->textureCount == 0) files.texture = readModelFile(textureFileName(path), read);
+    if (header->textureCount == 0)
+        files.texture = readModelFile(existingCompanion(textureFileName(path)), read);
     for (std::int32_t n = 1; n < header->sequenceGroupCount; ++n)
-        files.groups[n] = read(groupFileName(path, n));
+        files.groups[n] = read(existingCompanion(groupFileName(path, n)));
     if (auto problem = adoptModelFiles(instance, std::move(files), currentTextureUploader()))
         endWithLine(describeModelProblem(path, *problem) + "\n");
 }

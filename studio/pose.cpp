@@ -92,6 +92,18 @@ void poseBlendSet(ModelInstance& instance, PoseBuffer& target, const SequenceRec
 
 } // namespace
 
+float controllerValue(const ModelInstance& instance, const BoneControllerRecord& controller) {
+    if (controller.inputSlot > 3) {
+        const float v = std::min(instance.mouthByte / 64.0f, 1.0f);
+        return (1.0f - v) * controller.rangeStart + v * controller.rangeEnd;
+    }
+    const std::uint8_t position = instance.controllerBytes[controller.inputSlot];
+    if (controller.controlKind & controlWraps)
+        return controller.rangeStart + position * wrapDegreesPerStep;
+    const float v = std::clamp(position / 255.0f, 0.0f, 1.0f);
+    return (1.0f - v) * controller.rangeStart + v * controller.rangeEnd;
+}
+
 void computeBoneAdjust(ModelInstance& instance) {
     const ModelHeader& header = instance.header();
     const std::int32_t stored = header.boneControllerCount; // a copy, not a packed-field reference
@@ -99,19 +111,7 @@ void computeBoneAdjust(ModelInstance& instance) {
     for (int i = 0; i < count; ++i) {
         const BoneControllerRecord& controller =
             *recordAt<BoneControllerRecord>(instance.modelData, header.boneControllerOffset, i);
-        float value;
-        if (controller.inputSlot > 3) {
-            const float v = std::min(instance.mouthByte / 64.0f, 1.0f);
-            value = (1.0f - v) * controller.rangeStart + v * controller.rangeEnd;
-        } else {
-            const std::uint8_t position = instance.controllerBytes[controller.inputSlot];
-            if (controller.controlKind & controlWraps) {
-                value = controller.rangeStart + position * wrapDegreesPerStep;
-            } else {
-                const float v = std::clamp(position / 255.0f, 0.0f, 1.0f);
-                value = (1.0f - v) * controller.rangeStart + v * controller.rangeEnd;
-            }
-        }
+        const float value = controllerValue(instance, controller);
         switch (controller.controlKind & 0x7FFF) {
         case 1:
         case 2:

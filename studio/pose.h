@@ -24,6 +24,10 @@ extern PoseBuffer poseBuffers[4];
 // Bone-to-model transform of each bone, valid from setupBones until the end of the draw.
 extern Mat3x4 boneTransforms[maxBones];
 
+// The value a controller record stands for at the instance's stored position (its slot's byte, or
+// the mouth byte for slots above 3), in the record's units (degrees for rotations).
+float controllerValue(const ModelInstance& instance, const BoneControllerRecord& controller);
+
 // Rewrites instance.boneAdjust from the controller bytes and the mouth byte. A controller whose
 // kind (without the wrap bit) is not exactly one of 1, 2, 4, 8, 16, 32 keeps its old adjustment.
 void computeBoneAdjust(ModelInstance& instance);

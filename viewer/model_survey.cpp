@@ -6,6 +6,7 @@
 #include "studio/records.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -92,7 +93,25 @@ std::optional<int> findSequence(const std::vector<SequenceFacts>& list, const st
     }
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].name == word) return int(i);
-    return std::nullopt;
+    // Otherwise a name that matches in any case, when only one does.
+    auto lower = [](std::string s) {
+        for (char& ch : s) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    std::optional<int> found;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (lower(list[i].name) == lower(word)) {
+            if (found) return std::nullopt;
+            found = int(i);
+        }
+    return found;
+}
+
+std::string sequenceNames(const std::vector<SequenceFacts>& list) {
+    std::string names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        names += (i ? ", " : "") + std::to_string(i) + " " + list[i].name;
+    return names.empty() ? "none" : names;
 }
 
 float lastFrame(const SequenceFacts& sequence) {

@@ -55,9 +55,12 @@ std::int32_t withSubModel(const std::vector<BodyPartFacts>& parts, std::int32_t 
 // parts' counts when each divisor is the product of the counts before it).
 std::int64_t bodyNumberCount(const std::vector<BodyPartFacts>& parts);
 
-// Sequence from a command-line word: a number 0..count-1 or an exact name. The number or name is
-// looked up only; a miss gives nullopt.
+// Sequence from a command-line word: a number 0..count-1, an exact name, or else a name equal to it
+// apart from letter case when exactly one is. A miss gives nullopt.
 std::optional<int> findSequence(const std::vector<SequenceFacts>& list, const std::string& word);
+
+// "0 idle, 1 walk, ...": every sequence's number and name, for a message ("none" when empty).
+std::string sequenceNames(const std::vector<SequenceFacts>& list);
 
 // Frames of a sequence a still picture may show: 0 to frameCount - 1 (0 for one-frame sequences).
 float lastFrame(const SequenceFacts& sequence);

@@ -44,7 +44,7 @@ std::string checkAgainstModel(const Options& o, const ModelInstance& instance,
                 list.empty() ? "none" : "0 to " + std::to_string(list.size() - 1);
             return number ? "sequence " + *o.sequence + ": " + file + " has sequences " + range
                           : "no sequence named " + quoted(*o.sequence) + " in " + file +
-                                " (numbers " + range + "; mdlinfo lists the names)";
+                                "; its sequences: " + sequenceNames(list);
         }
         sequence = *found;
     }

@@ -52,6 +52,10 @@ void rect(int x0, int y0, int x1, int y1, float shade, float alpha) {
 
 } // namespace
 
+int overlayColumns(int width) {
+    return std::max((width - 20) / 8, 2);
+}
+
 void drawTextLines(const std::vector<std::string>& lines, int width, int height, bool panel) {
     begin2d(width, height);
     int x = 10, y = 10 + lineHeight;

@@ -9,6 +9,9 @@
 
 namespace viewer {
 
+// Characters of the overlay's font that fit across a window of the given width beside the margin.
+int overlayColumns(int width);
+
 // Lines from the top-left corner (or centred on a dark panel when `panel` is set).
 void drawTextLines(const std::vector<std::string>& lines, int width, int height, bool panel);
 

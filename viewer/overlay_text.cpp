@@ -1,5 +1,6 @@
 #include "viewer/overlay_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace viewer {
@@ -12,13 +13,41 @@ template <class... Args> std::string format(const char* f, Args... args) {
 }
 } // namespace
 
+std::vector<std::string> fitLines(const std::vector<std::string>& lines, int columns) {
+    const std::size_t width = std::size_t(std::max(columns, 2));
+    std::vector<std::string> fitted;
+    for (const std::string& line : lines) {
+        std::string current;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            // A word with the spaces before it, so the gaps inside a line are kept.
+            std::size_t end = line.find_first_not_of(' ', at);
+            end = end == std::string::npos ? line.size() : line.find(' ', end);
+            if (end == std::string::npos) end = line.size();
+            std::string word = line.substr(at, end - at);
+            at = end;
+            if (current.size() + word.size() > width && !current.empty()) {
+                fitted.push_back(current);
+                current.clear();
+                word.erase(0, word.find_first_not_of(' ')); // no spaces at a line's start
+            }
+            if (word.size() > width) word = word.substr(0, width - 1) + "~";
+            current += word;
+        }
+        fitted.push_back(current);
+    }
+    return fitted;
+}
+
 std::vector<std::string> overlayLines(const std::string& fileName, const ModelInstance& instance,
-                                      const ViewerControls& c, const FrameStats& stats) {
+                                      const ViewerControls& c, const FrameStats& stats,
+                                      int columns) {
     std::vector<std::string> lines;
     lines.push_back(fileName);
     const int index = instance.sequenceIndex;
     const SequenceFacts& s = c.sequences[std::size_t(index)];
-    lines.push_back(format("sequence %d/%d: %s", index, int(c.sequences.size()), s.name.c_str()));
+    lines.push_back("sequence " + std::to_string(index + 1) + " of " +
+                    std::to_string(c.sequences.size()) + ": " + s.name);
     std::string play =
         format("frame %.1f / %d at %g fps, looping, speed %gx", double(instance.frame),
                s.frameCount, double(s.framesPerSecond), double(c.playback.speed));
@@ -27,17 +56,19 @@ std::vector<std::string> overlayLines(const std::string& fileName, const ModelIn
 
     std::string blends = "blend";
     for (int b = 0; b < 2; ++b)
-        blends += hasBlend(instance, b) ? format(" %d: %.2f", b, double(c.blendValues[b]))
-                                        : format(" %d: -", b);
-    blends += c.hasMouth ? format("   mouth %.2f", double(c.mouthValue)) : "   mouth -";
+        blends += hasBlend(instance, b)
+                      ? format(" %d: %.2f", b, double(blendValueShown(instance, b)))
+                      : format(" %d: -", b);
+    blends +=
+        c.hasMouth ? format("   mouth %.2f", double(mouthValueShown(instance, c))) : "   mouth -";
     lines.push_back(blends);
 
     std::string ctl = "controllers";
     if (c.controllers.empty()) ctl += " none";
     for (std::size_t i = 0; i < c.controllers.size(); ++i) {
-        const int slot = c.controllers[i].slot;
-        ctl += format(" %s%d: %.1f", int(i) == c.selectedController ? ">" : "", slot,
-                      double(c.controllerValues[slot]));
+        ctl +=
+            format(" %s%d: %.1f", int(i) == c.selectedController ? ">" : "", c.controllers[i].slot,
+                   double(controllerValueShown(instance, c.controllers[i])));
     }
     lines.push_back(ctl);
 
@@ -52,7 +83,7 @@ std::vector<std::string> overlayLines(const std::string& fileName, const ModelIn
                            boneCount(instance), stats.triangles, stats.drawMilliseconds,
                            stats.framesPerSecond));
     lines.push_back("H: keys");
-    return lines;
+    return fitLines(lines, columns);
 }
 
 std::vector<std::string> helpLines() {

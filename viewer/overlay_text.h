@@ -15,8 +15,15 @@ struct FrameStats {
     long triangles = 0;
 };
 
+// The overlay's lines, none longer than `columns` characters (the window's width in the overlay's
+// 8-pixel font): sequences counted from 1 ("sequence 1 of 24"), long lines wrapped.
 std::vector<std::string> overlayLines(const std::string& fileName, const ModelInstance& instance,
-                                      const ViewerControls& controls, const FrameStats& stats);
+                                      const ViewerControls& controls, const FrameStats& stats,
+                                      int columns = 128);
+
+// Lines of at most `columns` characters (at least 2): a longer line is broken at spaces, and a word
+// longer than a line is cut, its last character shown as '~'.
+std::vector<std::string> fitLines(const std::vector<std::string>& lines, int columns);
 
 std::vector<std::string> helpLines();
 

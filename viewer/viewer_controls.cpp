@@ -1,6 +1,8 @@
 #include "viewer/viewer_controls.h"
 
+#include "studio/pose.h"
 #include "studio/records.h"
+#include "viewer/control_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,7 @@ std::vector<ControllerFacts> controllers(const ModelInstance& instance) {
             const auto* r =
                 recordAt<BoneControllerRecord>(instance.modelData, h.boneControllerOffset, i);
             if (r->inputSlot != slot) continue;
-            list.push_back({slot, r->rangeStart, r->rangeEnd});
+            list.push_back({slot, r->rangeStart, r->rangeEnd, i});
             break;
         }
     return list;
@@ -35,15 +37,33 @@ ViewerControls makeControls(const ModelInstance& instance) {
     return c;
 }
 
+void playFor(ModelInstance& instance, const SequenceFacts& sequence, double seconds) {
+    if (!(seconds > 0)) return;
+    const double loop = double(lastFrame(sequence)) / double(sequence.framesPerSecond);
+    // A still or a rate that does not move forward: one step does all the instance does with it.
+    if (!(loop > 0 && std::isfinite(loop))) return instance.stepFrame(maxPlaybackStep);
+    // Whole loops change nothing; dropping them, and holding what is left to a bound that only a
+    // crawl of a rate reaches, bounds the steps for any gap in the clock.
+    if (seconds > loop) seconds = std::fmod(seconds, loop);
+    seconds = std::min(seconds, maxPlaybackGap);
+    while (seconds > 0) {
+        const double step = std::min(seconds, double(maxPlaybackStep));
+        instance.stepFrame(float(step));
+        seconds -= step;
+    }
+}
+
 void advance(ViewerControls& c, ModelInstance& instance, std::uint32_t tick) {
     if (!c.playback.started) {
         c.playback.started = true;
         c.playback.lastTick = tick;
         return;
     }
-    const float seconds = float(tick - c.playback.lastTick) / 1000.0f;
+    const std::uint32_t elapsed = tick - c.playback.lastTick;
     c.playback.lastTick = tick;
-    if (!c.playback.paused) instance.stepFrame(seconds * c.playback.speed);
+    if (!c.playback.paused)
+        playFor(instance, c.sequences[std::size_t(instance.sequenceIndex)],
+                double(elapsed) / 1000.0 * c.playback.speed);
 }
 
 void selectSequence(ViewerControls& c, ModelInstance& instance, int n) {
@@ -51,17 +71,18 @@ void selectSequence(ViewerControls& c, ModelInstance& instance, int n) {
     if (count == 0) return;
     n = ((n % count) + count) % count;
     instance.selectSequence(n);
-    for (int b = 0; b < 2; ++b) c.blendValues[b] = instance.setBlendValue(b, 0.0f);
+    for (int b = 0; b < 2; ++b) instance.setBlendValue(b, 0.0f);
 }
 
 void stepFrames(ViewerControls& c, ModelInstance& instance, int direction) {
     c.playback.paused = true;
     const SequenceFacts& s = c.sequences[std::size_t(instance.sequenceIndex)];
-    const int loop = s.frameCount > 1 ? s.frameCount - 1 : 1;
+    // Every stored frame, the last one included, as --frame accepts them.
+    const int frames = std::max(s.frameCount, 1);
     int whole = int(std::floor(instance.frame));
     // Stepping back from between two frames lands on the earlier one first.
     if (direction < 0 && float(whole) < instance.frame) whole += 1;
-    whole = (((whole + direction) % loop) + loop) % loop;
+    whole = (((whole + direction) % frames) + frames) % frames;
     instance.frame = float(whole);
 }
 
@@ -95,41 +116,50 @@ void nextController(ViewerControls& c) {
 }
 
 namespace {
-float stepWithin(float value, float start, float end, int direction) {
-    const float low = std::min(start, end), high = std::max(start, end);
-    const float step = (high - low) / 16.0f;
-    return std::clamp(value + float(direction) * step, low, high);
+const SequenceRecord& currentSequence(const ModelInstance& instance) {
+    const ModelHeader& h = instance.header();
+    return *recordAt<SequenceRecord>(instance.modelData, h.sequenceOffset, instance.sequenceIndex);
+}
+
+const BoneControllerRecord& controllerRecord(const ModelInstance& instance, int index) {
+    const ModelHeader& h = instance.header();
+    return *recordAt<BoneControllerRecord>(instance.modelData, h.boneControllerOffset, index);
 }
 } // namespace
 
 void moveController(ViewerControls& c, ModelInstance& instance, int direction) {
     if (c.controllers.empty()) return;
-    const ControllerFacts& f = c.controllers[std::size_t(c.selectedController)];
-    float& value = c.controllerValues[f.slot];
-    value = instance.setControllerValue(f.slot, stepWithin(value, f.start, f.end, direction));
+    std::uint8_t& position =
+        instance.controllerBytes[c.controllers[std::size_t(c.selectedController)].slot];
+    position = std::uint8_t(stepPosition(position, 255, direction));
 }
 
 void moveMouth(ViewerControls& c, ModelInstance& instance, int direction) {
     if (!c.hasMouth) return;
-    c.mouthValue =
-        instance.setMouthValue(stepWithin(c.mouthValue, c.mouth.start, c.mouth.end, direction));
+    instance.mouthByte = std::uint8_t(stepPosition(instance.mouthByte, 64, direction));
 }
 
 bool hasBlend(const ModelInstance& instance, int blender) {
-    const ModelHeader& h = instance.header();
-    const auto* s =
-        recordAt<SequenceRecord>(instance.modelData, h.sequenceOffset, instance.sequenceIndex);
-    return s->blendKind[blender] != 0;
+    return currentSequence(instance).blendKind[blender] != 0;
 }
 
-void moveBlend(ViewerControls& c, ModelInstance& instance, int blender, int direction) {
+void moveBlend(ViewerControls&, ModelInstance& instance, int blender, int direction) {
     if (!hasBlend(instance, blender)) return;
-    const ModelHeader& h = instance.header();
-    const auto* s =
-        recordAt<SequenceRecord>(instance.modelData, h.sequenceOffset, instance.sequenceIndex);
-    float& value = c.blendValues[blender];
-    value = instance.setBlendValue(
-        blender, stepWithin(value, s->blendStart[blender], s->blendEnd[blender], direction));
+    std::uint8_t& position = instance.blendBytes[blender];
+    position = std::uint8_t(stepPosition(position, 255, direction));
+}
+
+float controllerValueShown(const ModelInstance& instance, const ControllerFacts& controller) {
+    return controllerValue(instance, controllerRecord(instance, controller.record));
+}
+
+float mouthValueShown(const ModelInstance& instance, const ViewerControls& c) {
+    return c.hasMouth ? controllerValue(instance, controllerRecord(instance, c.mouth.record)) : 0;
+}
+
+float blendValueShown(const ModelInstance& instance, int blender) {
+    const SequenceRecord& s = currentSequence(instance);
+    return blendValueAt(s.blendStart[blender], s.blendEnd[blender], instance.blendBytes[blender]);
 }
 
 } // namespace viewer

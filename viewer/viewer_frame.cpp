@@ -40,8 +40,9 @@ void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tic
     if (s.textureBrowser) drawTextureBrowser(textures(s.instance), width, height);
     drawUvView(s, width, height);
     if (!s.inspect.overlayHidden) {
-        drawTextLines(overlayLines(s.fileName, s.instance, s.controls, s.stats), width, height,
-                      false);
+        drawTextLines(
+            overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)),
+            width, height, false);
         drawInspectionPanels(s, width, height);
     }
     if (s.help) drawTextLines(helpLines(), width, height, true);

@@ -45,16 +45,18 @@ constexpr int defaultRowFrames = 6;
 } // namespace
 
 std::string usageText() {
-    return "usage: mdlview [MODEL.mdl]\n"
-           "       mdlview --shot OUT.png [--sequence N|NAME] [--frame F] [--yaw DEG] "
-           "[--pitch DEG] [--size WxH] [--skin N] [--body N] [--grid] [MODEL.mdl]\n"
-           "       mdlview --sheet OUT.png --sequence N|NAME --frames K [--size WxH of a cell] "
-           "[--yaw DEG] [--pitch DEG] [--skin N] [--body N] [--grid] [MODEL.mdl]\n"
-           "       mdlview --sheet OUT.png --sequence all [--frames K per row] [...as above]\n"
-           "       mdlview --textures OUTDIR [--skin N] [MODEL.mdl]\n"
-           "pictures also take: [--controller K=V] (K 0-3, repeatable) [--mouth V] [--blend K=V] "
-           "(K 0-1) [--light YAW,PITCH] [--background RRGGBB] [--transparent]\n"
-           "MODEL.mdl defaults to homer.mdl; pictures are made off-screen, without a display.\n";
+    return "usage: mdlview MODEL.mdl\n"
+           "       mdlview --shot OUT.png|OUT.jpg [--sequence N|NAME] [--frame F] [--yaw DEG] "
+           "[--pitch DEG] [--size WxH] [--skin N] [--body N] [--grid] MODEL.mdl\n"
+           "       mdlview --sheet OUT.png|OUT.jpg --sequence N|NAME --frames K "
+           "[--size WxH of a cell] [--yaw DEG] [--pitch DEG] [--skin N] [--body N] [--grid] "
+           "MODEL.mdl\n"
+           "       mdlview --sheet OUT.png|OUT.jpg --sequence all [--frames K per row] "
+           "[...as above] MODEL.mdl\n"
+           "       mdlview --textures OUTDIR [--skin N] MODEL.mdl\n"
+           "Pictures also take --controller K=V (K 0-3, repeatable), --mouth V, --blend K=V "
+           "(K 0-1), --light YAW,PITCH, --background RRGGBB and --transparent (PNG only).\n"
+           "Pictures are made off-screen, without a display.\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -95,6 +97,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         result.help = true;
         return result;
     }
+    if (!modelGiven) return fail("no model file given");
     if (given.count("--shot") && given.count("--sheet")) return fail("--shot and --sheet together");
     for (const char* picture : {"--shot", "--sheet"})
         if (given.count(picture) && given.count("--textures"))

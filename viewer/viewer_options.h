@@ -18,7 +18,7 @@ enum class Mode { interactive, shot, sheet, textures };
 
 struct Options {
     Mode mode = Mode::interactive;
-    std::string model = "homer.mdl";
+    std::string model;
     std::string output;                  // the PNG of --shot or --sheet
     std::optional<std::string> sequence; // a number or a name
     std::optional<float> frame;

@@ -159,6 +159,10 @@ TEST(MdlviewShot, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
     };
     const std::vector<Case> cases = {
         {{"--sequence", "nosuch"}, "no sequence named \"nosuch\""},
+        // An unknown name gets the names there are.
+        {{"--sequence", "walks"},
+         "no sequence named \"walks\" in " + model +
+             "; its sequences: 0 idle, 1 look_around, 2 wave, 3 walk, 4 run,"},
         {{"--sequence", "999"}, "sequence 999"},
         {{"--sequence", "-1"}, "no sequence named \"-1\""},
         {{"--sequence", "walk", "--frame", "1000"}, "frame 1000"},

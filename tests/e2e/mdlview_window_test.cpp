@@ -119,7 +119,9 @@ TEST(MdlviewWindow, RefusedModelGivesTheLoadersLineAndStatusOne) {
 }
 
 TEST(MdlviewWindow, WrongCommandLinesGiveUsageAndStatusTwo) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{tool, "a.mdl", "b.mdl"},
+    // No model at all is a wrong command line too: there is no default file to try.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{tool},
+                                                 {tool, "a.mdl", "b.mdl"},
                                                  {tool, "--bogus"},
                                                  {tool, "--sequence", "walk"},
                                                  {tool, "--shot"}}) {
@@ -127,6 +129,7 @@ TEST(MdlviewWindow, WrongCommandLinesGiveUsageAndStatusTwo) {
         const ExitResult r = child.wait(20s);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_NE(child.errorOutput().find("usage: mdlview"), std::string::npos);
+        EXPECT_EQ(child.output(), "") << args.back();
     }
 }
 

@@ -91,22 +91,44 @@ TEST_F(ModelFolder, SeparateTexturesAndThreeGroupsOpenFourFilesInOrder) {
             1000 + i);
 }
 
-// The companion names replace the path's last four characters whatever they are: a main file
-// named "model.MDL" leads to "modelT.mdl" and "model01.mdl". The files are written under those
-// names here by hand, not through the name routines the loader uses.
-TEST_F(ModelFolder, CompanionNamesReplaceTheLastFourCharactersWhateverTheyAre) {
+// Companion files keep the letter case of the main file's ".mdl" ending and, when no file has that
+// name, are looked for with the ending in the other case; any other ending gives ".mdl". The files
+// are written under these names by hand, not through the name routines the loader uses.
+TEST_F(ModelFolder, CompanionNamesFollowTheCaseOfTheMainFilesEnding) {
     const mdl::ModelFiles files = mdl::writeModel(mdl::sampleModel(true, 2));
-    const auto put = [](const char* name, const std::vector<std::uint8_t>& bytes) {
+    const auto put = [](const std::string& name, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     };
-    put("model.MDL", files.main);
-    put("modelT.mdl", files.texture);
-    put("model01.mdl", files.groups[1]);
-    loadModelFiles(instance, "model.MDL", recordingReader);
-    EXPECT_EQ(opened(), (std::vector<std::string>{"model.MDL", "modelT.mdl", "model01.mdl"}));
-    EXPECT_EQ(instance.textureSize, files.texture.size());
-    EXPECT_EQ(instance.groupSize[1], files.groups[1].size());
+    const struct {
+        const char* main;
+        std::vector<std::string> texture, group; // on disk; the first of each is the one opened
+    } cases[] = {
+        {"Rich.MDL", {"RichT.MDL"}, {"Rich01.MDL"}},
+        {"Rich.MDL", {"RichT.MDL", "RichT.mdl"}, {"Rich01.MDL", "Rich01.mdl"}},
+        {"Rich.MDL", {"RichT.mdl"}, {"Rich01.mdl"}},
+        {"rich.mdl", {"richT.MDL"}, {"rich01.MDL"}},
+        {"Rich.Mdl", {"RichT.Mdl", "RichT.mdl"}, {"Rich01.mdl", "Rich01.MDL"}},
+        {"Rich.Mdl", {"RichT.MDL"}, {"Rich01.MDL"}},
+        {"model.bin", {"modelT.mdl"}, {"model01.mdl"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+        opened().clear();
+        put(c.main, files.main);
+        for (const std::string& name : c.texture) put(name, files.texture);
+        for (const std::string& name : c.group) put(name, files.groups[1]);
+        ModelInstance loaded;
+        loadModelFiles(loaded, c.main, recordingReader);
+        EXPECT_EQ(opened(), (std::vector<std::string>{c.main, c.texture[0], c.group[0]})) << c.main;
+        EXPECT_EQ(loaded.textureSize, files.texture.size());
+        EXPECT_EQ(loaded.groupSize[1], files.groups[1].size());
+    }
+    // With neither spelling there, the refusal names the file as the main file's case spells it.
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove_all(entry.path());
+    put("Rich.MDL", files.main);
+    EXPECT_EXIT(loadWithStdoutOnStderr("Rich.MDL"), ::testing::ExitedWithCode(1),
+                "unable to open RichT\\.MDL");
 }
 
 TEST_F(ModelFolder, OwnTexturesOpenOnlyTheMainFile) {

@@ -117,21 +117,23 @@ TEST(ViewerControls, StepsWrapAndStayWithinTheirLimits) {
     EXPECT_EQ(m.instance.sequenceIndex, 0);
     selectSequence(c, m.instance, 1);
 
-    // Walk: 5 frames loop over 0..3. Stepping pauses and lands on whole frames.
+    // Walk: steps visit its 5 stored frames 0..4, pause and land on whole frames.
     m.instance.frame = 2.5f;
     stepFrames(c, m.instance, -1);
     EXPECT_TRUE(c.playback.paused);
     EXPECT_FLOAT_EQ(m.instance.frame, 2.0f);
     m.instance.frame = 3.0f;
     stepFrames(c, m.instance, +1);
+    EXPECT_FLOAT_EQ(m.instance.frame, 4.0f);
+    stepFrames(c, m.instance, +1);
     EXPECT_FLOAT_EQ(m.instance.frame, 0.0f);
     stepFrames(c, m.instance, -1);
-    EXPECT_FLOAT_EQ(m.instance.frame, 3.0f);
+    EXPECT_FLOAT_EQ(m.instance.frame, 4.0f);
 
     // Paused: time passes, the frame stays; running at double speed, 50 ms move 3 frames.
     advance(c, m.instance, 1000);
     advance(c, m.instance, 1050);
-    EXPECT_FLOAT_EQ(m.instance.frame, 3.0f);
+    EXPECT_FLOAT_EQ(m.instance.frame, 4.0f);
     togglePause(c);
     m.instance.frame = 0.0f;
     changeSpeed(c, +1);
@@ -151,18 +153,17 @@ TEST(ViewerControls, StepsWrapAndStayWithinTheirLimits) {
     nextSubModel(c, m.instance);
     EXPECT_EQ(m.instance.bodyNumber, 0);
 
-    // The rotation controller (-30..30) in sixteenths, held at its end.
+    // The rotation controller (-30..30) in sixteenths of its positions, held at its end.
     for (int i = 0; i < 20; ++i) moveController(c, m.instance, +1);
-    EXPECT_FLOAT_EQ(c.controllerValues[0], 30.0f);
     EXPECT_EQ(m.instance.controllerBytes[0], 255);
+    EXPECT_FLOAT_EQ(controllerValueShown(m.instance, c.controllers[0]), 30.0f);
     moveController(c, m.instance, -1);
-    EXPECT_LT(m.instance.controllerBytes[0], 255);
-    // The walk's blender 0 (-45..45); the idle has none, so the key does nothing there.
-    const float blendBefore = c.blendValues[0];
+    EXPECT_EQ(m.instance.controllerBytes[0], 239);
+    // The walk's blender 0 (-45..45) from its middle; the idle has none, so the key does nothing.
+    EXPECT_EQ(m.instance.blendBytes[0], 127);
     moveBlend(c, m.instance, 0, +1);
-    // A sixteenth of the range, landing on the 255-position grid.
-    EXPECT_NEAR(c.blendValues[0], blendBefore + 90.0f / 16, 90.0f / 255);
-    EXPECT_GT(m.instance.blendBytes[0], 128);
+    EXPECT_EQ(m.instance.blendBytes[0], 143);
+    EXPECT_NEAR(blendValueShown(m.instance, 0), -45 + 90 * 143 / 255.0f, 1e-4f);
     selectSequence(c, m.instance, 0);
     EXPECT_FALSE(hasBlend(m.instance, 0));
     const std::uint8_t before = m.instance.blendBytes[0];

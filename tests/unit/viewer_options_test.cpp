@@ -9,11 +9,10 @@ using viewer::Mode;
 using viewer::parseOptions;
 
 TEST(ViewerOptions, AcceptedFormsAndTheirDefaults) {
-    const auto window = parseOptions({});
+    const auto window = parseOptions({"my.mdl"});
     ASSERT_TRUE(window.options);
     EXPECT_EQ(window.options->mode, Mode::interactive);
-    EXPECT_EQ(window.options->model, "homer.mdl");
-    EXPECT_EQ(parseOptions({"my.mdl"}).options->model, "my.mdl");
+    EXPECT_EQ(window.options->model, "my.mdl");
 
     const auto shot =
         parseOptions({"--shot", "a.png", "x.mdl", "--sequence", "walk", "--frame", "2.5", "--yaw",
@@ -33,7 +32,8 @@ TEST(ViewerOptions, AcceptedFormsAndTheirDefaults) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 480);
 
-    const auto sheet = parseOptions({"--sheet", "s.png", "--sequence", "3", "--frames", "7"});
+    const auto sheet =
+        parseOptions({"--sheet", "s.png", "--sequence", "3", "--frames", "7", "m.mdl"});
     ASSERT_TRUE(sheet.options) << sheet.error;
     EXPECT_EQ(sheet.options->mode, Mode::sheet);
     EXPECT_EQ(sheet.options->frames, 7);
@@ -45,7 +45,9 @@ TEST(ViewerOptions, AcceptedFormsAndTheirDefaults) {
 
 // The picture limit at its edge: 8192 a side is allowed, one more is not; a sheet's whole size too.
 TEST(ViewerOptions, SizesAtThePictureLimit) {
-    auto size = [](const std::string& s) { return parseOptions({"--shot", "a.png", "--size", s}); };
+    auto size = [](const std::string& s) {
+        return parseOptions({"--shot", "a.png", "--size", s, "m.mdl"});
+    };
     EXPECT_TRUE(size("8192x1").options);
     EXPECT_TRUE(size("1x8192").options);
     for (const char* bad : {"8193x1", "1x8193", "0x10", "10x0", "-5x10", "10x", "x10", "10",
@@ -55,7 +57,7 @@ TEST(ViewerOptions, SizesAtThePictureLimit) {
 
     auto sheet = [](const std::string& frames, const std::string& s) {
         return parseOptions(
-            {"--sheet", "a.png", "--sequence", "0", "--frames", frames, "--size", s});
+            {"--sheet", "a.png", "--sequence", "0", "--frames", frames, "--size", s, "m.mdl"});
     };
     // 1024 cells lie in 32 x 32: 32 x 256 = 8192 fits, 32 x 257 does not.
     EXPECT_TRUE(sheet("1024", "256x256").options);
@@ -74,6 +76,8 @@ TEST(ViewerOptions, MistakesSayWhatIsWrong) {
         const char* says;
     };
     const std::vector<Case> cases = {
+        {{}, "no model file given"},
+        {{"--shot", "a.png"}, "no model file given"},
         {{"a.mdl", "b.mdl"}, "more than one model file"},
         {{"--bogus"}, "unknown option --bogus"},
         {{"--sequence", "1"}, "--sequence only makes pictures"},
@@ -94,7 +98,9 @@ TEST(ViewerOptions, MistakesSayWhatIsWrong) {
         {{"--sheet", "a.png", "--sequence", "0", "--frames", "2", "--frame", "1"},
          "--frame is for --shot"},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
+        // Every mistake but the missing model is made with a model named.
+        if (std::string(c.says) != "no model file given") c.args.insert(c.args.begin(), "m.mdl");
         const auto parsed = parseOptions(c.args);
         EXPECT_FALSE(parsed.options) << c.says;
         EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;

@@ -22,7 +22,7 @@ using namespace viewer;
 TEST(ViewerPictureOptions, AcceptedSettings) {
     const auto parsed = parseOptions({"--shot", "a.png", "--controller", "0=12.5", "--controller",
                                       "3=-4", "--mouth", "0.5", "--blend", "1=20", "--light",
-                                      "45,-30", "--background", "#0A10fF", "--transparent"});
+                                      "45,-30", "--background", "#0A10fF", "--transparent", "m.mdl"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const Options& o = *parsed.options;
     EXPECT_EQ(o.pose.controllers[0], 12.5f);
@@ -36,13 +36,13 @@ TEST(ViewerPictureOptions, AcceptedSettings) {
     EXPECT_EQ(o.background, (Colour{0x0A, 0x10, 0xFF}));
     EXPECT_TRUE(o.transparent);
 
-    const auto all = parseOptions({"--sheet", "s.png", "--sequence", "all"});
+    const auto all = parseOptions({"--sheet", "s.png", "--sequence", "all", "m.mdl"});
     ASSERT_TRUE(all.options) << all.error;
     EXPECT_TRUE(all.options->allSequences);
     EXPECT_GT(all.options->frames, 1);
     // A row of an all-sequence sheet is one cell per frame: 32 of 256 fit, 33 do not.
-    EXPECT_TRUE(parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "32"}).options);
-    EXPECT_FALSE(parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "33"}).options);
+    EXPECT_TRUE(parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "32", "m.mdl"}).options);
+    EXPECT_FALSE(parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "33", "m.mdl"}).options);
 
     const auto textures = parseOptions({"--textures", "out", "--skin", "1", "m.mdl"});
     ASSERT_TRUE(textures.options) << textures.error;
@@ -79,17 +79,17 @@ TEST(ViewerPictureOptions, MistakesSayWhatIsWrong) {
         {{"--sequence", "all"}, "--sequence all is for --sheet"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{"--shot", "a.png"};
+        std::vector<std::string> args{"--shot", "a.png", "m.mdl"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto parsed = parseOptions(args);
         EXPECT_FALSE(parsed.options) << c.says;
         EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
     }
     for (const auto& [args, says] : std::vector<std::pair<std::vector<std::string>, const char*>>{
-             {{"--textures", "d", "--shot", "a.png"}, "--textures and --shot together"},
-             {{"--textures", "d", "--sequence", "1"}, "--sequence is for pictures"},
-             {{"--textures", "d", "--skin", "x"}, "--skin x"},
-             {{"--light", "1,2"}, "--light only makes pictures"}}) {
+             {{"--textures", "d", "--shot", "a.png", "m.mdl"}, "--textures and --shot together"},
+             {{"--textures", "d", "--sequence", "1", "m.mdl"}, "--sequence is for pictures"},
+             {{"--textures", "d", "--skin", "x", "m.mdl"}, "--skin x"},
+             {{"--light", "1,2", "m.mdl"}, "--light only makes pictures"}}) {
         const auto parsed = parseOptions(args);
         EXPECT_FALSE(parsed.options) << says;
         EXPECT_NE(parsed.error.find(says), std::string::npos) << parsed.error;

@@ -195,12 +195,13 @@ ModelRead readModelFiles(const std::string& mainPath) {
     if (checkMainHeader(m.files.back().bytes)) return m;
     const ModelHeader& h = *recordAt<ModelHeader>(m.files.front().bytes.data(), 0);
     if (h.textureCount == 0) {
-        m.files.push_back(readFile("textures", textureFileName(mainPath)));
+        m.files.push_back(readFile("textures", existingCompanion(textureFileName(mainPath))));
         if (!m.files.back().found) m.missing = m.files.back().path;
     }
     const int groups = h.sequenceGroupCount;
     for (int n = 1; n < groups; ++n) {
-        m.files.push_back(readFile("group " + std::to_string(n), groupFileName(mainPath, n)));
+        m.files.push_back(
+            readFile("group " + std::to_string(n), existingCompanion(groupFileName(mainPath, n))));
         if (!m.files.back().found && !m.missing) m.missing = m.files.back().path;
     }
     return m;
