@@ -104,8 +104,12 @@ const Glyph* find(char c) {
     return nullptr;
 }
 
-// Sets a pixel given in rows from the top; outside the picture nothing happens.
-void put(pictures::Raster& picture, int x, int yFromTop, pictures::Rgb colour) {
+// Sets a pixel given in rows from the top; outside the picture or the clip nothing happens.
+void put(pictures::Raster& picture, const PixelBox& clip, int x, int yFromTop,
+         pictures::Rgb colour) {
+    if (x < clip.left || yFromTop < clip.top || x - clip.left >= clip.width ||
+        yFromTop - clip.top >= clip.height)
+        return;
     const int y = picture.height - 1 - yFromTop;
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
     picture.set(x, y, colour);
@@ -119,11 +123,11 @@ int labelWidth(const std::string& text, int scale) {
 }
 
 void stampLabel(pictures::Raster& picture, const std::string& text, int left, int top, int scale,
-                pictures::Rgb colour) {
+                pictures::Rgb colour, const PixelBox& clip) {
     const int pad = scale * 2;
     const int boxW = labelWidth(text, scale) + 2 * pad, boxH = glyphHeight * scale + 2 * pad;
     for (int y = 0; y < boxH; ++y)
-        for (int x = 0; x < boxW; ++x) put(picture, left + x, top + y, {16, 16, 16});
+        for (int x = 0; x < boxW; ++x) put(picture, clip, left + x, top + y, {16, 16, 16});
     int penX = left + pad;
     for (char c : text) {
         if (const Glyph* g = find(c))
@@ -132,8 +136,8 @@ void stampLabel(pictures::Raster& picture, const std::string& text, int left, in
                     if (g->rows[row] & (0x10 >> col))
                         for (int sy = 0; sy < scale; ++sy)
                             for (int sx = 0; sx < scale; ++sx)
-                                put(picture, penX + col * scale + sx, top + pad + row * scale + sy,
-                                    colour);
+                                put(picture, clip, penX + col * scale + sx,
+                                    top + pad + row * scale + sy, colour);
         penX += (glyphWidth + 1) * scale;
     }
 }

@@ -170,6 +170,20 @@ Bounds posedBounds(ModelInstance& instance) {
     return bounds;
 }
 
+Bounds restBounds(ModelInstance& instance) {
+    const std::int32_t sequence = instance.sequenceIndex;
+    const float frame = instance.frame;
+    const std::uint8_t blends[2] = {instance.blendBytes[0], instance.blendBytes[1]};
+    instance.selectSequence(0);
+    instance.setBlendValue(0, 0.0f);
+    instance.setBlendValue(1, 0.0f);
+    const Bounds rest = posedBounds(instance);
+    instance.sequenceIndex = sequence;
+    instance.frame = frame;
+    instance.blendBytes[0] = blends[0], instance.blendBytes[1] = blends[1];
+    return rest;
+}
+
 long trianglesDrawn(ModelInstance& instance) {
     const ModelHeader& h = instance.header();
     long triangles = 0;

@@ -81,6 +81,10 @@ struct Bounds {
 // vertices of the submodels its body number selects, in model space.
 Bounds posedBounds(ModelInstance& instance);
 
+// The bounds of the model at rest, where its floor is: sequence 0 at frame 0 with its blenders at
+// value 0, whatever the instance plays now (its sequence, frame and blend positions are kept).
+Bounds restBounds(ModelInstance& instance);
+
 // Triangles one draw of the instance's selected submodels sends (strips and fans of n vertices
 // give n - 2 each).
 long trianglesDrawn(ModelInstance& instance);

@@ -1,8 +1,12 @@
 #include "viewer/offscreen_pictures.h"
 
+#include "pictures/file_output.h"
+#include "pictures/jpeg_writer.h"
 #include "pictures/png_writer.h"
 #include "viewer/label_font.h"
+#include "viewer/memory_guard.h"
 #include "viewer/model_survey.h"
+#include "viewer/picture_layout.h"
 #include "viewer/scene_draw.h"
 #include "viewer/sheet_layout.h"
 #include "viewer/texture_export.h"
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace viewer {
@@ -68,7 +73,8 @@ std::string checkAgainstModel(const Options& o, const ModelInstance& instance,
     return "";
 }
 
-// The picture being put together: RGBA, bottom row first as GL reads back.
+// A sheet being put together: RGBA, bottom row first as GL reads back, so a transparent sheet
+// keeps the alpha of every cell.
 struct Canvas {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
@@ -91,16 +97,24 @@ struct Canvas {
             }
         }
     }
-    // A label on its dark box, opaque even on a transparent picture.
-    void label(const std::string& text, int left, int top, int scale, pictures::Rgb colour) {
+    // A label on its dark box, opaque even on a transparent picture, clipped to `clip` (rows from
+    // the top).
+    void label(const std::string& text, int left, int top, int scale, pictures::Rgb colour,
+               const PixelBox& clip) {
         pictures::Raster box(labelWidth(text, scale) + 4 * scale, (glyphHeight + 4) * scale);
         stampLabel(box, text, 0, 0, scale, colour);
-        std::vector<std::uint8_t> block(std::size_t(box.width) * std::size_t(box.height) * 4);
-        for (std::size_t p = 0; p < std::size_t(box.width) * std::size_t(box.height); ++p) {
-            std::copy_n(box.rgb.data() + p * 3, 3, block.data() + p * 4);
-            block[p * 4 + 3] = 255;
-        }
-        put(block.data(), box.width, box.height, left, top);
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+                const int px = left + x, py = top + y;
+                if (px < clip.left || px >= clip.left + clip.width || py < clip.top ||
+                    py >= clip.top + clip.height || px >= width || py >= height)
+                    continue;
+                const pictures::Rgb c = box.get(x, box.height - 1 - y);
+                std::uint8_t* to =
+                    rgba.data() +
+                    (std::size_t(height - 1 - py) * std::size_t(width) + std::size_t(px)) * 4;
+                to[0] = c.r, to[1] = c.g, to[2] = c.b, to[3] = 255;
+            }
     }
 };
 
@@ -127,16 +141,46 @@ int writeTextures(const Options& o) {
 
 } // namespace
 
+namespace {
+
+// The bytes of the picture in the format its name asks for; empty when encoding failed.
+std::vector<std::uint8_t> encodePicture(const pictures::Raster& picture, PictureFormat format) {
+    if (format == PictureFormat::jpeg) return pictures::encodeJpeg(picture, {.quality = 92});
+    return pictures::encodePng(
+        {picture.rgb.data(), picture.width, picture.height, 3, /*bottomRowFirst=*/true});
+}
+
+int failWith(const std::string& line) {
+    std::fprintf(stderr, "mdlview: %s\n", line.c_str());
+    return 1;
+}
+
+} // namespace
+
 int makePicture(const Options& o) {
+    endOnAllocationFailure();
     if (o.mode == Mode::textures) return writeTextures(o);
+    // A file that cannot be written is refused before any drawing, not after.
+    if (std::string error; !pictures::canReplaceFile(o.output, &error)) return failWith(error);
     const int w = o.width, h = o.height;
+    // Mesa's software renderer does not survive its own allocations failing, so the peak is asked
+    // for once up front: per pixel of a cell the read-back, Mesa's colour and depth buffers and
+    // its bins (16 bytes all told, measured), per pixel of a sheet its RGBA and RGB, and room for
+    // the model. A sheet of every sequence is asked for again once its rows are known.
+    const int columns = o.mode == Mode::sheet ? sheetColumns(o.frames) : 1;
+    const int rows =
+        o.mode == Mode::sheet && !o.allSequences ? (o.frames + columns - 1) / columns : 0;
+    const std::size_t cellPixels = std::size_t(w) * std::size_t(h);
+    if (!canAllocate(cellPixels * 16 + cellPixels * std::size_t(columns * rows) * 7 +
+                     (std::size_t(128) << 20)))
+        return failWith("out of memory for a picture of " + std::to_string(w) + "x" +
+                        std::to_string(h));
     std::unique_ptr<osmesa_context, ContextDeleter> context(
         OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr));
     std::vector<std::uint8_t> cell(std::size_t(w) * std::size_t(h) * 4);
-    if (!context || !OSMesaMakeCurrent(context.get(), cell.data(), GL_UNSIGNED_BYTE, w, h)) {
-        std::fprintf(stderr, "mdlview: cannot make an off-screen GL context of %dx%d\n", w, h);
-        return 1;
-    }
+    if (!context || !OSMesaMakeCurrent(context.get(), cell.data(), GL_UNSIGNED_BYTE, w, h))
+        return failWith("cannot make an off-screen GL context of " + std::to_string(w) + "x" +
+                        std::to_string(h));
     prepareViewerContext();
     ModelInstance instance;
     initModelInstance(o.model.c_str(), instance);
@@ -157,65 +201,83 @@ int makePicture(const Options& o) {
     applyControllerSettings(o.pose, instance);
     applyLightSettings(o.pose);
 
-    const SheetLayout layout =
+    const SheetLayout sheetLayout =
         o.mode == Mode::shot ? shotLayout(sequence, o.frame.value_or(0), w, h)
         : o.allSequences     ? allSequencesLayout(list, o.frames, w, h)
                              : sequenceSheetLayout(list, sequence, o.frames, w, h);
-    if (layout.height > maxPictureSide)
+    if (sheetLayout.height > maxPictureSide)
         return refuse("a sheet of " + std::to_string(list.size()) + " rows of " +
                       std::to_string(h) + " pixels and their labels is over " +
                       std::to_string(maxPictureSide) + " pixels high");
+    if (o.allSequences &&
+        !canAllocate(std::size_t(sheetLayout.width) * std::size_t(sheetLayout.height) * 7))
+        return failWith("out of memory for a sheet of " + std::to_string(sheetLayout.width) + "x" +
+                        std::to_string(sheetLayout.height));
     // Blenders as the games draw them (0) unless given, set again for each sequence.
-    auto pose = [&](const SheetCell& c) {
+    auto pose = [&](std::size_t i) {
+        const SheetCell& c = sheetLayout.cells[i];
         if (c.sequence != instance.sequenceIndex) instance.selectSequence(c.sequence);
         applyBlendSettings(o.pose, instance);
         instance.frame = c.frame;
     };
-
-    // One framing for every cell, so a sheet shows the motion against a still camera.
-    Bounds model;
-    for (const SheetCell& c : layout.cells) {
-        pose(c);
-        model.add(posedBounds(instance));
-    }
-    const Bounds world = worldBounds(model);
-    const OrbitCamera camera =
-        frameBounds(world, o.yawDegrees, o.pitchDegrees, float(w) / float(h));
-    SceneSettings settings;
-    settings.grid = o.grid;
+    PictureLayout layout = layoutPicture(instance, o, sheetLayout.cells.size(), pose);
+    const OrbitCamera& camera = layout.camera;
     if (o.background)
         for (int k = 0; k < 3; ++k)
-            settings.background[k] = float((*o.background)[std::size_t(k)]) / 255.0f;
-    placeGrid(settings, world);
+            layout.settings.background[k] = float((*o.background)[std::size_t(k)]) / 255.0f;
+    const SceneSettings& settings = layout.settings;
 
-    // Places without a cell are dark grey, or nothing on a transparent picture.
-    Canvas canvas(layout.width, layout.height, 24, o.transparent ? 0 : 255);
-    for (const SheetLabel& l : layout.rowLabels)
-        canvas.label(l.text, l.left, l.top, layout.labelScale, {150, 220, 255});
-    for (const SheetCell& c : layout.cells) {
-        pose(c);
+    // A shot is the cell itself; only a sheet needs a picture of its own. Places without a cell
+    // are dark grey, or nothing on a transparent picture.
+    std::optional<Canvas> canvas;
+    if (o.mode == Mode::sheet) {
+        canvas.emplace(sheetLayout.width, sheetLayout.height, 24, o.transparent ? 0 : 255);
+        for (const SheetLabel& l : sheetLayout.rowLabels)
+            canvas->label(l.text, l.left, l.top, sheetLayout.labelScale, {150, 220, 255},
+                          {0, l.top, sheetLayout.width, rowBandHeight(sheetLayout.labelScale)});
+    }
+    for (std::size_t i = 0; i < sheetLayout.cells.size(); ++i) {
+        pose(i);
         drawScene(instance, camera, w, h, settings);
         glFinish();
+        if (glGetError() == GL_OUT_OF_MEMORY) return failWith("out of memory drawing the picture");
+        if (!canvas) break;
         if (!o.transparent)
             for (std::size_t p = 3; p < cell.size(); p += 4) cell[p] = 255;
-        canvas.put(cell.data(), w, h, c.left, c.top);
-        if (o.mode == Mode::sheet)
-            canvas.label("frame " + frameLabel(c.frame), c.left + 2 * layout.labelScale,
-                         c.top + 2 * layout.labelScale, layout.labelScale, {255, 235, 120});
+        const SheetCell& c = sheetLayout.cells[i];
+        canvas->put(cell.data(), w, h, c.left, c.top);
+        const int scale = sheetLayout.labelScale;
+        canvas->label("frame " + frameLabel(c.frame), c.left + 2 * scale, c.top + 2 * scale, scale,
+                      {255, 235, 120}, {c.left, c.top, w, h});
     }
-    std::vector<std::uint8_t> rgb;
-    pictures::PngPixels pixels{canvas.rgba.data(), canvas.width, canvas.height, 4, true};
-    if (!o.transparent) {
-        rgb.resize(std::size_t(canvas.width) * std::size_t(canvas.height) * 3);
-        for (std::size_t p = 0; p * 3 < rgb.size(); ++p)
-            std::copy_n(canvas.rgba.data() + p * 4, 3, rgb.data() + p * 3);
-        pixels = {rgb.data(), canvas.width, canvas.height, 3, true};
+    std::vector<std::uint8_t> bytes;
+    if (o.transparent) {
+        // RGBA straight from the read-back or the sheet.
+        context.reset();
+        const std::uint8_t* rgba = canvas ? canvas->rgba.data() : cell.data();
+        const int pw = canvas ? canvas->width : w, ph = canvas ? canvas->height : h;
+        bytes = pictures::encodePng({rgba, pw, ph, 4, /*bottomRowFirst=*/true});
+    } else {
+        pictures::Raster picture;
+        if (canvas) {
+            picture = pictures::Raster(canvas->width, canvas->height);
+            for (std::size_t p = 0; p * 3 < picture.rgb.size(); ++p)
+                std::copy_n(canvas->rgba.data() + p * 4, 3, picture.rgb.data() + p * 3);
+            canvas.reset();
+        } else {
+            // The read-back packed to RGB in place, then handed over: the depth buffer and the
+            // context go first, so encoding never holds two copies of a large picture.
+            context.reset();
+            for (std::size_t p = 0; p < std::size_t(w) * std::size_t(h); ++p)
+                for (int k = 0; k < 3; ++k) cell[p * 3 + k] = cell[p * 4 + k];
+            cell.resize(std::size_t(w) * std::size_t(h) * 3);
+            picture.width = w, picture.height = h;
+            picture.rgb = std::move(cell);
+        }
+        bytes = encodePicture(picture, o.format);
     }
-    std::string error;
-    if (!pictures::writePng(o.output, pixels, &error)) {
-        std::fprintf(stderr, "mdlview: %s\n", error.c_str());
-        return 1;
-    }
+    if (bytes.empty()) return failWith("cannot encode the picture");
+    if (std::string error; !pictures::replaceFile(o.output, bytes, &error)) return failWith(error);
     return 0;
 }
 

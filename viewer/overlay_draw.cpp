@@ -1,5 +1,7 @@
 #include "viewer/overlay_draw.h"
 
+#include "viewer/texture_pages.h"
+
 #include <GL/freeglut.h>
 
 #include <algorithm>
@@ -8,7 +10,7 @@ namespace viewer {
 
 namespace {
 
-constexpr int lineHeight = 15;
+constexpr int lineHeight = browserLineHeight;
 
 // Window pixels with y down, no lighting, texturing or depth; undone by end2d.
 void begin2d(int width, int height) {
@@ -74,31 +76,30 @@ void drawTextLines(const std::vector<std::string>& lines, int width, int height,
     end2d();
 }
 
-void drawTextureBrowser(const std::vector<TextureFacts>& list, int width, int height) {
+int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int width, int height) {
+    const auto pages = texturePages(list, width, height);
+    page = pages.empty() ? 0 : std::clamp(page, 0, int(pages.size()) - 1);
     begin2d(width, height);
     rect(0, 0, width, height, 0.1f, 0.92f);
-    int x = 10, y = 10 + 8 * lineHeight, rowHeight = 0;
-    for (const TextureFacts& t : list) {
-        const std::string label = t.name + " " + std::to_string(t.width) + "x" +
-                                  std::to_string(t.height) + (t.chrome ? " chrome" : "") +
-                                  (t.flat ? " flat" : "");
-        const int cellW = std::max(t.width, int(label.size()) * 8) + 16;
-        if (x + cellW > width && x > 10) x = 10, y += rowHeight, rowHeight = 0;
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, t.glName);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0), glVertex2i(x, y);
-        glTexCoord2f(1, 0), glVertex2i(x + t.width, y);
-        glTexCoord2f(1, 1), glVertex2i(x + t.width, y + t.height);
-        glTexCoord2f(0, 1), glVertex2i(x, y + t.height);
-        glEnd();
-        glDisable(GL_TEXTURE_2D);
-        text(x, y + t.height + lineHeight, label, 0.9f, 0.9f, 0.6f);
-        x += cellW;
-        rowHeight = std::max(rowHeight, t.height + 2 * lineHeight);
-    }
+    const TextureArea area = textureArea(width, height);
+    text(area.left, area.headerY, texturePageLine(pages, page, int(list.size())), 1.0f, 1.0f, 1.0f);
+    if (!pages.empty())
+        for (const TextureCell& cell : pages[std::size_t(page)]) {
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, list[std::size_t(cell.texture)].glName);
+            glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+            const int x0 = cell.x, y0 = cell.y, x1 = cell.x + cell.width, y1 = cell.y + cell.height;
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0), glVertex2i(x0, y0);
+            glTexCoord2f(1, 0), glVertex2i(x1, y0);
+            glTexCoord2f(1, 1), glVertex2i(x1, y1);
+            glTexCoord2f(0, 1), glVertex2i(x0, y1);
+            glEnd();
+            glDisable(GL_TEXTURE_2D);
+            text(x0, y1 + lineHeight, cell.label, 0.9f, 0.9f, 0.6f);
+        }
     end2d();
+    return page;
 }
 
 } // namespace viewer

@@ -15,8 +15,8 @@ int overlayColumns(int width);
 // Lines from the top-left corner (or centred on a dark panel when `panel` is set).
 void drawTextLines(const std::vector<std::string>& lines, int width, int height, bool panel);
 
-// Every texture at 1:1 (its stored width and height) in rows from the top-left, each with its
-// name, size and flags under it, over a dark backdrop.
-void drawTextureBrowser(const std::vector<TextureFacts>& list, int width, int height);
+// One page of the texture browser (texture_pages.h) over a dark backdrop, with the page line above
+// it; returns the page drawn (`page` held within the pages there are at this window size).
+int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int width, int height);
 
 } // namespace viewer

@@ -102,6 +102,7 @@ std::vector<std::string> helpLines() {
         "1 / 2          blender 0 down / up",
         "3 / 4          blender 1 down / up",
         "W wireframe   K skeleton   G grid   F frame the model   T textures",
+        "PgUp / PgDn    previous / next page of textures",
         "H this help   Esc quit",
     };
 }

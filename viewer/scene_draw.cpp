@@ -28,6 +28,8 @@ void prepareViewerContext() {
 
 void placeGrid(SceneSettings& settings, const Bounds& world) {
     settings.floorY = world.empty ? 0.0f : world.min.y;
+    const Vec3 centre = world.empty ? Vec3{} : world.centre();
+    settings.floorX = centre.x, settings.floorZ = centre.z;
     const float size = world.empty ? 1.0f : 2.0f * world.radius();
     const float rough = size / 10.0f;
     float step = std::pow(10.0f, std::floor(std::log10(rough > 0 ? rough : 1.0f)));
@@ -40,15 +42,15 @@ void placeGrid(SceneSettings& settings, const Bounds& world) {
 
 namespace {
 
-void drawGrid(const SceneSettings& s, const Vec3& centre) {
+void drawGrid(const SceneSettings& s) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glLineWidth(1.0f);
     const int half = 12;
-    // Lines on multiples of the step, so the grid stays still while the camera pans.
-    const float cx = std::round(centre.x / s.gridStep) * s.gridStep;
-    const float cz = std::round(centre.z / s.gridStep) * s.gridStep;
+    // Lines on multiples of the step, the one nearest the model's rest position in the middle.
+    const float cx = std::round(s.floorX / s.gridStep) * s.gridStep;
+    const float cz = std::round(s.floorZ / s.gridStep) * s.gridStep;
     const float reach = half * s.gridStep;
     glBegin(GL_LINES);
     for (int i = -half; i <= half; ++i) {
@@ -115,7 +117,7 @@ void drawScene(ModelInstance& instance, const OrbitCamera& camera, int width, in
     const Vec3 eye = eyePosition(camera);
     gluLookAt(eye.x, eye.y, eye.z, camera.target.x, camera.target.y, camera.target.z, 0, 1, 0);
     setupLights(); // after the camera, so the light stays fixed in the world as in the games
-    if (settings.grid) drawGrid(settings, camera.target);
+    if (settings.grid) drawGrid(settings);
     drawStandingModel(instance, settings);
 }
 

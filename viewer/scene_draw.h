@@ -13,8 +13,9 @@ struct SceneSettings {
     bool grid = true;
     bool wireframe = false;
     bool skeleton = false;
-    float floorY = 0;   // world height of the grid
-    float gridStep = 1; // spacing of the grid lines
+    float floorY = 0;             // world height of the grid
+    float floorX = 0, floorZ = 0; // world point the grid is centred on
+    float gridStep = 1;           // spacing of the grid lines
     float background[3] = {0.16f, 0.18f, 0.22f};
 };
 
@@ -22,8 +23,9 @@ struct SceneSettings {
 // and freed memory kept in the process, for the renderer's per-frame allocations.
 void prepareViewerContext();
 
-// Grid placement for a model of these world bounds: the floor under its lowest point, lines at a
-// round spacing (1, 2 or 5 times a power of ten) about a tenth of its size apart.
+// Grid placement for a model whose rest pose (restBounds) has these world bounds: the floor under
+// its lowest point and centred under it, lines at a round spacing (1, 2 or 5 times a power of ten)
+// about a tenth of its size apart. The floor stays there whatever the model or the camera does.
 void placeGrid(SceneSettings& settings, const Bounds& world);
 
 // Clears to the background and draws one frame into a width x height viewport: projection and

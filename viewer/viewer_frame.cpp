@@ -12,6 +12,7 @@ void startSession(ViewerSession& s, int width, int height, std::uint32_t tick) {
     s.controls = makeControls(s.instance);
     selectSequence(s.controls, s.instance, 0);
     s.camera.yawDegrees = defaultYaw, s.camera.pitchDegrees = defaultPitch;
+    placeGrid(s.settings, worldBounds(restBounds(s.instance)));
     frameModel(s, width, height);
     s.secondStart = tick;
 }
@@ -20,7 +21,6 @@ void frameModel(ViewerSession& s, int width, int height) {
     const Bounds world = worldBounds(posedBounds(s.instance));
     s.camera = frameBounds(world, s.camera.yawDegrees, s.camera.pitchDegrees,
                            float(width) / float(height > 0 ? height : 1));
-    placeGrid(s.settings, world);
 }
 
 void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tick) {
@@ -37,12 +37,13 @@ void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tic
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     drawInspectionScene(s);
     s.stats.triangles = trianglesDrawn(s.instance);
-    if (s.textureBrowser) drawTextureBrowser(textures(s.instance), width, height);
+    if (s.textureBrowser)
+        s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
     drawUvView(s, width, height);
     if (!s.inspect.overlayHidden) {
         drawTextLines(
-            overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)),
-            width, height, false);
+            overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)), width,
+            height, false);
         drawInspectionPanels(s, width, height);
     }
     if (s.help) drawTextLines(helpLines(), width, height, true);

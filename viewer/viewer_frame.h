@@ -21,6 +21,7 @@ struct ViewerSession {
     SceneSettings settings;
     std::string fileName;
     bool help = false, textureBrowser = false;
+    int texturePage = 0; // of the texture browser, held within its pages when drawn
     FrameStats stats;
     int framesThisSecond = 0;
     std::uint32_t secondStart = 0;
@@ -28,10 +29,11 @@ struct ViewerSession {
 };
 
 // After the instance is loaded in the current context: controls, sequence 0 with its blenders at
-// 0, and the camera framing the model in a viewport of the given size.
+// 0, the floor under the model's rest pose, and the camera framing the model in a viewport of the
+// given size.
 void startSession(ViewerSession& session, int width, int height, std::uint32_t tick);
 
-// Frames the model at its current pose again (key F), keeping the camera's angles.
+// Frames the model at its current pose again (key F), keeping the camera's angles; the floor stays.
 void frameModel(ViewerSession& session, int width, int height);
 
 // Draws one frame into the current context's back buffer (the caller swaps).

@@ -1,5 +1,6 @@
 #include "viewer/viewer_options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -43,6 +44,16 @@ bool repeatable(const std::string& option) {
 constexpr int defaultRowFrames = 6;
 
 } // namespace
+
+std::optional<PictureFormat> pictureFormatOf(const std::string& path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string ending = path.substr(dot + 1);
+    for (char& c : ending) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "png") return PictureFormat::png;
+    if (ending == "jpg" || ending == "jpeg") return PictureFormat::jpeg;
+    return std::nullopt;
+}
 
 std::string usageText() {
     return "usage: mdlview MODEL.mdl\n"
@@ -122,6 +133,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return result;
     }
     if (o.output.empty()) return fail("the picture needs a file name");
+    const auto format = pictureFormatOf(o.output);
+    if (!format)
+        return fail(std::string(o.mode == Mode::shot ? "--shot " : "--sheet ") + o.output +
+                    ": the picture's name must end in .png, .jpg or .jpeg");
+    o.format = *format;
 
     if (given.count("--sequence")) o.sequence = given["--sequence"];
     if (given.count("--frame")) {
@@ -141,6 +157,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return fail("--body " + given["--body"] + ": a body number from 0");
     o.grid = given.count("--grid") != 0;
     o.transparent = given.count("--transparent") != 0;
+    if (o.transparent && o.format != PictureFormat::png)
+        return fail("--transparent needs a PNG picture: JPEG has no alpha");
     for (const char* option : {"--controller", "--blend"}) {
         const bool controller = option == std::string("--controller");
         for (const std::string& word : repeated[option]) {

@@ -15,11 +15,17 @@ inline constexpr int maxPictureSide = 8192;
 inline constexpr int maxSheetFrames = 1024;
 
 enum class Mode { interactive, shot, sheet, textures };
+enum class PictureFormat { png, jpeg };
+
+// The format a picture's file name asks for: ".png", or ".jpg" / ".jpeg", in any letter case;
+// nullopt for any other name.
+std::optional<PictureFormat> pictureFormatOf(const std::string& path);
 
 struct Options {
     Mode mode = Mode::interactive;
     std::string model;
-    std::string output;                  // the PNG of --shot or --sheet
+    std::string output; // the picture file of --shot or --sheet
+    PictureFormat format = PictureFormat::png;
     std::optional<std::string> sequence; // a number or a name
     std::optional<float> frame;
     float yawDegrees = 30.0f, pitchDegrees = 15.0f;

@@ -5,11 +5,13 @@
 #include "studio/tick_clock.h"
 #include "viewer/inspect_actions.h"
 #include "viewer/inspect_keys.h"
+#include "viewer/memory_guard.h"
 #include "viewer/texture_export.h"
 #include "viewer/viewer_frame.h"
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -149,6 +151,12 @@ void onSpecial(int key, int, int) {
     case GLUT_KEY_DOWN:
         moveController(s.controls, s.instance, -1);
         break;
+    case GLUT_KEY_PAGE_UP:
+        s.texturePage = std::max(s.texturePage - 1, 0);
+        break;
+    case GLUT_KEY_PAGE_DOWN:
+        s.texturePage += 1; // the browser holds it to its last page
+        break;
     default:
         return;
     }
@@ -187,6 +195,7 @@ void onMotion(int x, int y) {
 } // namespace
 
 void runWindowViewer(const char* programName, const std::string& modelPath) {
+    endOnAllocationFailure();
     int argc = 1;
     char* argv[] = {const_cast<char*>(programName), nullptr};
     glutInit(&argc, argv);

@@ -4,3 +4,6 @@ quorvel_test(e2e_mdlview SOURCES mdlview_pictures_test.cpp mdlview_window_test.c
     mdlview_settings_test.cpp mdlview_inspect_test.cpp
     LIBS studio modelwriter LABELS e2e)
 add_dependencies(e2e_mdlview mdlview default_assets)
+if(QUORVEL_SANITIZE)
+    target_compile_definitions(e2e_mdlview PRIVATE QUORVEL_SANITIZED=1)
+endif()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -234,6 +235,100 @@ TEST(MdlviewShot, RefusedModelAndUnwritableFileGiveStatusOneAndNoFile) {
     run({"--shot", dir.file("no/such/folder/out.png"), model}, r, &err);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(err.find("no/such/folder/out.png"), std::string::npos) << err;
+}
+
+} // namespace
+
+namespace {
+
+// --shot NAME.jpg writes a JPEG, in any letter case of the ending; other endings are refused
+// before anything is drawn.
+TEST(MdlviewShot, WritesJpegForJpgNamesAndRefusesOtherEndings) {
+    ScratchDir dir("mdlview-jpeg");
+    for (const char* name : {"walk.jpg", "walk.JPEG"}) {
+        ExitResult r;
+        std::string err;
+        run({"--shot", dir.file(name), "--sequence", "walk", "--size", "64x48", model}, r, &err);
+        ASSERT_EQ(r.status, 0) << err;
+        const Bytes bytes = readBytes(dir.file(name));
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(bytes[0], 0xFF);
+        EXPECT_EQ(bytes[1], 0xD8); // a JPEG's start marker, not a PNG's signature
+        EXPECT_EQ(runCommand({"identify", "-format", "%m %w %h", dir.file(name)}), "JPEG 64 48");
+        fs::remove(dir.file(name));
+    }
+    for (const char* name : {"walk.gif", "walk.png.txt", "walk", "walk.jpgx"}) {
+        ExitResult r;
+        std::string err;
+        run({"--shot", dir.file(name), model}, r, &err);
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_NE(err.find("must end in .png, .jpg or .jpeg"), std::string::npos) << err;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// The output is checked before the model is even read: a folder that does not exist is reported
+// for the picture, not a missing model after a long draw.
+TEST(MdlviewShot, OutputIsCheckedBeforeDrawing) {
+    ExitResult r;
+    std::string err;
+    const std::string out =
+        run({"--shot", "/no/such/folder/out.png", "--size", "8192x8192", "/no/such/model.mdl"}, r,
+            &err);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(err.find("mdlview: /no/such/folder/out.png: "), std::string::npos) << err;
+    EXPECT_EQ(out.find("unable to open"), std::string::npos) << out;
+}
+
+// Under a limit on its address space a big picture either is written whole or ends with one line
+// and status 1, never an abort or a crash, and leaves no file behind; the lowest limit is too
+// little for any of it.
+TEST(MdlviewShot, AllocationFailureEndsWithOneLineAndStatusOne) {
+#ifdef QUORVEL_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    ScratchDir dir("mdlview-memory");
+    for (const char* limit : {"300000000", "700000000", "1100000000"}) {
+        for (const char* mode : {"--shot", "--sheet"}) {
+            std::vector<std::string> argv{"prlimit", std::string("--as=") + limit, tool, mode,
+                                          dir.file("big.png")};
+            if (std::string(mode) == "--sheet")
+                argv.insert(argv.end(),
+                            {"--sequence", "walk", "--frames", "4", "--size", "4096x4096"});
+            else
+                argv.insert(argv.end(), {"--size", "8192x8192"});
+            argv.push_back(model);
+            ChildProcess child(argv, "", {{"DISPLAY", ""}});
+            const ExitResult r = child.wait(120s);
+            const std::string err = child.errorOutput();
+            const std::string what = std::string(limit) + " " + mode + ": " + err;
+            EXPECT_TRUE(r.exited) << what << " signal " << r.signal;
+            if (r.exited && r.status == 0 && std::string(limit) != "300000000") {
+                // Enough memory after all: the whole picture, and only it.
+                EXPECT_TRUE(fs::exists(dir.file("big.png"))) << what;
+                fs::remove(dir.file("big.png"));
+            } else {
+                EXPECT_EQ(r.status, 1) << what;
+                EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << what;
+                EXPECT_EQ(err.rfind("mdlview: ", 0), 0u) << what;
+            }
+            EXPECT_TRUE(fs::is_empty(dir.path())) << what;
+        }
+    }
+}
+
+// A model whose files are named in upper case, as some tools write them.
+TEST(MdlviewShot, UpperCaseModelFilesOpen) {
+    ScratchDir dir("mdlview-upper", ScratchDir::Contents::runFolder);
+    fs::rename(dir.file("homer.mdl"), dir.file("Rich.MDL"));
+    fs::rename(dir.file("homerT.mdl"), dir.file("RichT.MDL"));
+    fs::rename(dir.file("homer01.mdl"), dir.file("Rich01.MDL"));
+    ExitResult r;
+    std::string err;
+    const std::string out =
+        run({"--shot", dir.file("rich.png"), "--size", "64x48", dir.file("Rich.MDL")}, r, &err);
+    EXPECT_EQ(r.status, 0) << out << err;
+    EXPECT_TRUE(fs::exists(dir.file("rich.png")));
 }
 
 } // namespace

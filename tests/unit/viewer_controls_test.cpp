@@ -2,6 +2,7 @@
 // range travels end to end in sixteen presses with the overlay showing what the pose uses; playback
 // keeps to the speed it reads at any window frame rate; frame steps reach every stored frame.
 #include "viewer/overlay_text.h"
+#include "viewer/picture_layout.h"
 #include "viewer/viewer_controls.h"
 #include "viewer/viewer_frame.h"
 
@@ -308,6 +309,52 @@ TEST(ViewerOverlay, SequenceNamesMatchInAnyCaseWhenOnlyOneDoes) {
     EXPECT_EQ(findSequence(list, "RUN"), 2);
     EXPECT_FALSE(findSequence(list, "Run")); // two names match it
     EXPECT_FALSE(findSequence(list, "walks"));
+}
+
+} // namespace
+
+namespace {
+
+// The sample model with a third sequence in which the whole model leaps 200 units up and back.
+mdl::ModelDesc leapingModel() {
+    mdl::ModelDesc m = mdl::sampleModel();
+    mdl::SequenceDesc leap;
+    leap.name = "leap";
+    leap.frameCount = 3;
+    leap.blends = {
+        {mdl::channels({{2, {0, 200, 0}}, {0, {0, 30, 0}}}), mdl::channels({}), mdl::channels({})}};
+    m.sequences.push_back(leap);
+    return m;
+}
+
+TEST(ViewerFloor, StaysUnderTheRestPoseWhileTheModelLeapsAndTheCameraFollows) {
+    // The rest pose, from a session left at sequence 0, frame 0.
+    Session still(leapingModel());
+    const Bounds rest = worldBounds(posedBounds(still.s.instance));
+
+    Session session(leapingModel());
+    ViewerSession& s = session.s;
+    selectSequence(s.controls, s.instance, 2);
+    s.instance.frame = 1; // the top of the leap
+    frameModel(s, 1024, 768);
+    const Bounds top = worldBounds(posedBounds(s.instance));
+    ASSERT_GT(top.min.y, rest.max.y); // the whole model is off the ground
+    EXPECT_FLOAT_EQ(s.settings.floorY, rest.min.y);
+    EXPECT_FLOAT_EQ(s.settings.floorX, rest.centre().x);
+    EXPECT_FLOAT_EQ(s.settings.floorZ, rest.centre().z);
+    EXPECT_GT(s.camera.target.y, rest.max.y); // the camera looks at the leap, the floor stays
+
+    // A picture of the same moment puts the floor in the same place.
+    Options o;
+    o.mode = Mode::shot, o.width = 640, o.height = 480, o.grid = true;
+    const PictureLayout layout = layoutPicture(s.instance, o, {1.0f});
+    EXPECT_FLOAT_EQ(layout.settings.floorY, rest.min.y);
+    EXPECT_FLOAT_EQ(layout.settings.floorX, rest.centre().x);
+    EXPECT_FLOAT_EQ(layout.settings.floorZ, rest.centre().z);
+    EXPECT_TRUE(layout.settings.grid);
+    // Posing for the floor left the instance where it was.
+    EXPECT_EQ(s.instance.sequenceIndex, 2);
+    EXPECT_FLOAT_EQ(s.instance.frame, 1.0f);
 }
 
 } // namespace

@@ -20,9 +20,10 @@ namespace {
 using namespace viewer;
 
 TEST(ViewerPictureOptions, AcceptedSettings) {
-    const auto parsed = parseOptions({"--shot", "a.png", "--controller", "0=12.5", "--controller",
-                                      "3=-4", "--mouth", "0.5", "--blend", "1=20", "--light",
-                                      "45,-30", "--background", "#0A10fF", "--transparent", "m.mdl"});
+    const auto parsed =
+        parseOptions({"--shot", "a.png", "--controller", "0=12.5", "--controller", "3=-4",
+                      "--mouth", "0.5", "--blend", "1=20", "--light", "45,-30", "--background",
+                      "#0A10fF", "--transparent", "m.mdl"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const Options& o = *parsed.options;
     EXPECT_EQ(o.pose.controllers[0], 12.5f);
@@ -41,8 +42,10 @@ TEST(ViewerPictureOptions, AcceptedSettings) {
     EXPECT_TRUE(all.options->allSequences);
     EXPECT_GT(all.options->frames, 1);
     // A row of an all-sequence sheet is one cell per frame: 32 of 256 fit, 33 do not.
-    EXPECT_TRUE(parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "32", "m.mdl"}).options);
-    EXPECT_FALSE(parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "33", "m.mdl"}).options);
+    EXPECT_TRUE(
+        parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "32", "m.mdl"}).options);
+    EXPECT_FALSE(
+        parseOptions({"--sheet", "s.png", "--sequence", "all", "--frames", "33", "m.mdl"}).options);
 
     const auto textures = parseOptions({"--textures", "out", "--skin", "1", "m.mdl"});
     ASSERT_TRUE(textures.options) << textures.error;
@@ -89,7 +92,8 @@ TEST(ViewerPictureOptions, MistakesSayWhatIsWrong) {
              {{"--textures", "d", "--shot", "a.png", "m.mdl"}, "--textures and --shot together"},
              {{"--textures", "d", "--sequence", "1", "m.mdl"}, "--sequence is for pictures"},
              {{"--textures", "d", "--skin", "x", "m.mdl"}, "--skin x"},
-             {{"--light", "1,2", "m.mdl"}, "--light only makes pictures"}}) {
+             {{"--light", "1,2", "m.mdl"}, "--light only makes pictures"},
+             {{"--shot", "a.jpg", "--transparent", "m.mdl"}, "--transparent needs a PNG"}}) {
         const auto parsed = parseOptions(args);
         EXPECT_FALSE(parsed.options) << says;
         EXPECT_NE(parsed.error.find(says), std::string::npos) << parsed.error;

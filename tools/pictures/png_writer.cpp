@@ -2,13 +2,12 @@
 // process. Everything with a destructor lives outside the frame that calls setjmp.
 #include "png_writer.h"
 
+#include "file_output.h"
+
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 namespace pictures {
 
@@ -74,28 +73,12 @@ std::vector<std::uint8_t> encodePng(const PngPixels& p) {
 }
 
 bool writePng(const std::string& path, const PngPixels& pixels, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
     const std::vector<std::uint8_t> bytes = encodePng(pixels);
-    if (bytes.empty()) return fail("cannot encode a PNG of these pixels");
-
-    const std::string temporary = path + ".part" + std::to_string(long(getpid()));
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return fail(path + ": " + std::strerror(errno));
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeErrno = errno;
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return fail(path + ": " + std::strerror(written ? errno : writeErrno));
+    if (bytes.empty()) {
+        if (error) *error = "cannot encode a PNG of these pixels";
+        return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int renameErrno = errno;
-        std::remove(temporary.c_str());
-        return fail(path + ": " + std::strerror(renameErrno));
-    }
-    return true;
+    return replaceFile(path, bytes, error);
 }
 
 bool writePng(const std::string& path, const Raster& picture, std::string* error) {
