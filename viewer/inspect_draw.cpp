@@ -162,8 +162,9 @@ void drawUvView(ViewerSession& s, int width, int height) {
     beginPixels(width, height);
     glColor3f(0.08f, 0.08f, 0.09f);
     glRecti(0, 0, width, height);
-    const int top = 40;
-    const Fit fit = fitTexture(t.width, t.height, width - 20, height - top - 10);
+    // Below the overlay's lines (drawn over this view) and the view's own title.
+    const int titleY = 10 + 8 * lineHeight + 12, top = titleY + 10;
+    const Fit fit = fitTexture(t.width, t.height, width - 20, height - top - 30);
     const float x0 = 10 + fit.left, y0 = float(top) + fit.top;
     const float x1 = x0 + float(t.width) * fit.scale, y1 = y0 + float(t.height) * fit.scale;
     glEnable(GL_TEXTURE_2D);
@@ -190,7 +191,7 @@ void drawUvView(ViewerSession& s, int width, int height) {
     std::snprintf(line, sizeof line, "UV view: texture %d/%d %s %dx%d at %gx   U next   E export",
                   in.uvTexture, int(in.textures.size()), t.name.c_str(), t.width, t.height,
                   double(fit.scale));
-    text(10, 25, line);
+    text(10, titleY, line);
     endPixels();
 }
 

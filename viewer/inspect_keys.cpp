@@ -110,6 +110,8 @@ bool inspectSpecialKey(ViewerSession& s, int key, int modifiers, int width, int 
             return true;
         }
     }
+    // With the texture browser open the page keys turn its pages (window_viewer.cpp).
+    if (s.textureBrowser && (key == GLUT_KEY_PAGE_UP || key == GLUT_KEY_PAGE_DOWN)) return false;
     switch (key) {
     case GLUT_KEY_PAGE_UP:
         jumpToSequence(s, stepWithinList(current, count, -sequencePage));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -237,6 +238,165 @@ TEST(MdlviewInspect, SequenceAndBoneListsNormalsLightViewsBackgroundOverlayAndSc
             unlike += !same(file.at(x + 1, y + 1), shown.at(x, y));
     EXPECT_LT(unlike, 50);
     EXPECT_GT(shown.count(0, 730, 400, 38, colour(153, 255, 153, 3)), 30) << "the path's line";
+    v.quit();
+}
+
+// The texture file's records, read as the test's own check of what the viewer shows and writes.
+struct TextureOnDisk {
+    std::string name;
+    int width = 0, height = 0;
+    const std::uint8_t* pixels = nullptr;
+};
+std::vector<TextureOnDisk> texturesOf(const Bytes& file) {
+    std::vector<TextureOnDisk> list;
+    const auto* h = recordAt<ModelHeader>(file.data(), 0);
+    for (int i = 0; i < h->textureCount; ++i) {
+        const auto* t = recordAt<TextureRecord>(file.data(), h->textureOffset, i);
+        list.push_back({std::string(t->name, strnlen(t->name, sizeof t->name)), t->width, t->height,
+                        file.data() + t->pixelOffset});
+    }
+    return list;
+}
+
+// Pixels of the picture unlike the texture's stored colours.
+long unlikeTexture(const Picture& p, const TextureOnDisk& t) {
+    const std::uint8_t* palette = t.pixels + std::size_t(t.width) * std::size_t(t.height);
+    long wrong = 0;
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x)
+            wrong += !same(p.at(x, y), palette + 3 * t.pixels[std::size_t(y * t.width + x)]);
+    return wrong;
+}
+
+// Replaces a file the way an editor or an exporter does: written aside, then renamed over it.
+void replaceFile(const fs::path& path, const Bytes& bytes) {
+    const fs::path aside = path.string() + ".new";
+    ASSERT_TRUE(writeBytes(aside, bytes));
+    fs::rename(aside, path);
+}
+
+int occurrences(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(MdlviewInspect, UvViewShowsEachTextureWithItsTrianglesAndEExportsIt) {
+    ScratchDir dir("mdlview-uv", ScratchDir::Contents::runFolder);
+    const Bytes textureFile = readBytes(dir.file("homerT.mdl"));
+    const std::vector<TextureOnDisk> textures = texturesOf(textureFile);
+    ASSERT_GT(textures.size(), 2u);
+    Viewer v(dir.path().string(), "homer.mdl");
+    ASSERT_NE(v.window, 0u) << v.child->errorOutput();
+    v.tap("space");
+    const Picture model = v.shot("e2e-mdlview-uv-model");
+    const Pixel yellow = colour(255, 255, 0, 0);
+
+    v.tap("u");
+    const Picture first = v.shot("e2e-mdlview-uv-0");
+    EXPECT_GT(first.count(0, 150, 1024, 580, yellow), 300) << "the triangles over the texture";
+    EXPECT_GT(differing(first, model, modelX, modelY, modelW, modelH), modelW * modelH / 2);
+    v.tap("u");
+    const Picture second = v.shot("e2e-mdlview-uv-1");
+    EXPECT_GT(differing(first, second, 0, 150, 1024, 580), 5000) << "the next texture";
+
+    // E: the texture shown, at its stored size, beside the model, named in the overlay.
+    v.tap("e");
+    const std::string name =
+        "homer-1-" + textures[1].name.substr(0, textures[1].name.rfind('.')) + ".png";
+    ASSERT_TRUE(v.said("texture " + name)) << v.child->output();
+    Picture exported;
+    ASSERT_TRUE(exported.load(dir.file(name))) << name;
+    ASSERT_EQ(exported.width, textures[1].width);
+    ASSERT_EQ(exported.height, textures[1].height);
+    EXPECT_EQ(unlikeTexture(exported, textures[1]), 0);
+    EXPECT_GT(v.shot("e2e-mdlview-uv-exported").count(0, 730, 400, 38, colour(153, 255, 153, 3)),
+              30);
+
+    // After the last texture U closes the view: the model again.
+    for (std::size_t i = 2; i < textures.size(); ++i) v.tap("u");
+    const Picture last = v.shot("e2e-mdlview-uv-last");
+    EXPECT_GT(differing(last, model, modelX, modelY, modelW, modelH), modelW * modelH / 2)
+        << "still open on the last texture";
+    v.tap("u");
+    const Picture closed = v.shot("e2e-mdlview-uv-closed");
+    EXPECT_LT(differing(closed, model, modelX, modelY, modelW, modelH), 50);
+    v.quit();
+}
+
+// The model's files changed on disk while the window shows it: reloaded within a second; a
+// damaged main file refused with its line shown, the last good model kept; put right, back.
+TEST(MdlviewInspect, ReloadsChangedFilesKeepsTheLastGoodModelOnARefusal) {
+    ScratchDir dir("mdlview-reload", ScratchDir::Contents::runFolder);
+    const Bytes main = readBytes(dir.file("homer.mdl"));
+    Bytes textures = readBytes(dir.file("homerT.mdl"));
+    Viewer v(dir.path().string(), "homer.mdl");
+    ASSERT_NE(v.window, 0u) << v.child->errorOutput();
+    v.tap("space");
+    const Picture before = v.shot("e2e-mdlview-reload-before");
+
+    // Every palette turned to its negative.
+    for (const TextureOnDisk& t : texturesOf(textures)) {
+        auto* palette = const_cast<std::uint8_t*>(t.pixels) + std::size_t(t.width) * t.height;
+        for (int i = 0; i < 768; ++i) palette[i] = std::uint8_t(255 - palette[i]);
+    }
+    replaceFile(dir.file("homerT.mdl"), textures);
+    EXPECT_TRUE(v.said("reloaded " + std::string("homer.mdl"), 1s)) << v.child->output();
+    std::this_thread::sleep_for(200ms);
+    const Picture negative = v.shot("e2e-mdlview-reload-negative");
+    EXPECT_GT(differing(before, negative, modelX, modelY, modelW, modelH), 20000);
+
+    Bytes damaged = main;
+    recordAt<ModelHeader>(damaged.data(), 0)->boneCount = maxBones + 1;
+    replaceFile(dir.file("homer.mdl"), damaged);
+    EXPECT_TRUE(v.said("homer.mdl: invalid model:", 1s)) << v.child->output();
+    std::this_thread::sleep_for(200ms);
+    const Picture refused = v.shot("e2e-mdlview-reload-refused");
+    EXPECT_EQ(differing(negative, refused, modelX, modelY, modelW, modelH), 0) << "kept";
+    EXPECT_GT(refused.count(0, 730, 600, 38, refusalRed), 50) << "the refusal line";
+
+    replaceFile(dir.file("homer.mdl"), main);
+    for (int waited = 0; waited < 10 && occurrences(v.child->output(), "reloaded ") < 2; ++waited)
+        std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(occurrences(v.child->output(), "reloaded "), 2) << v.child->output();
+    std::this_thread::sleep_for(200ms);
+    const Picture restored = v.shot("e2e-mdlview-reload-restored");
+    EXPECT_EQ(restored.count(0, 730, 600, 38, refusalRed), 0);
+    EXPECT_EQ(differing(negative, restored, modelX, modelY, modelW, modelH), 0);
+
+    v.tap("r");
+    EXPECT_TRUE(v.said("reloaded homer.mdl", 1s));
+    EXPECT_EQ(occurrences(v.child->output(), "reloaded "), 3);
+    v.quit();
+}
+
+TEST(MdlviewInspect, BracketsOpenThePreviousAndNextModelOfTheFolder) {
+    ScratchDir dir("mdlview-folder");
+    for (const char* name : {"homer.mdl", "homerT.mdl", "homer01.mdl"})
+        fs::copy_file(fs::path(QUORVEL_RUN_DIR) / name, dir.path() / name);
+    const mdl::ModelFiles sample = mdl::writeModel(mdl::sampleModel());
+    ASSERT_TRUE(writeBytes(dir.file("a.mdl"), sample.main));
+    ASSERT_TRUE(writeBytes(dir.file("broken.mdl"), Bytes(100, 'x')));
+    Viewer v(dir.path().string(), "homer.mdl");
+    ASSERT_NE(v.window, 0u) << v.child->errorOutput();
+
+    // In name order a.mdl, broken.mdl, homer.mdl (the companions are not models of their own).
+    v.tap("bracketright");
+    EXPECT_EQ(v.display.findWindow("mdlview: a.mdl", 5s), v.window) << v.child->output();
+    EXPECT_TRUE(v.said("opened a.mdl"));
+    const Picture sample1 = v.shot("e2e-mdlview-folder-a");
+    v.tap("bracketright");
+    EXPECT_TRUE(v.said("broken.mdl: invalid model:")) << v.child->output();
+    const Picture refused = v.shot("e2e-mdlview-folder-broken");
+    EXPECT_EQ(v.display.findWindow("mdlview: a.mdl", 1s), v.window) << "a.mdl stays";
+    EXPECT_GT(refused.count(0, 730, 600, 38, refusalRed), 50);
+    EXPECT_EQ(differing(sample1, refused, modelX, modelY, modelW, modelH - 30), 0);
+    v.tap("bracketleft"); // from a.mdl back past the first: homer.mdl
+    EXPECT_EQ(v.display.findWindow("mdlview: homer.mdl", 5s), v.window);
+    EXPECT_TRUE(v.said("opened homer.mdl"));
+    v.tap("bracketleft"); // broken again, refused; then a.mdl from homer.mdl's other side
+    EXPECT_EQ(v.display.findWindow("mdlview: homer.mdl", 1s), v.window);
     v.quit();
 }
 
