@@ -11,6 +11,7 @@
 
 #include "studio/model_files.h"
 #include "studio/texture_upload.h"
+#include "studio/tick_clock.h"
 #include "viewer/viewer_frame.h"
 #include "viewer/window_viewer.h"
 
@@ -75,6 +76,44 @@ class BudgetReporter : public ComparisonReporter {
     std::vector<double> frames;
 };
 
+// What the speed readout promises, on the real clock at whatever rate this heavy model lets the
+// window run: at speed 8x, the frames played against 8 x the sequence's rate x the seconds passed.
+void checkPlaybackSpeed() {
+    viewer::ViewerSession& s = *session;
+    viewer::selectSequence(s.controls, s.instance, 0);
+    for (int i = 0; i < 3; ++i) viewer::changeSpeed(s.controls, +1);
+    s.controls.playback.started = false;
+    // A slow rate, so one window frame never plays a whole loop of the six frames and the frames
+    // played can be counted from the frame positions.
+    auto* sequence =
+        recordAt<SequenceRecord>(s.instance.modelData, s.instance.header().sequenceOffset);
+    sequence->framesPerSecond = 2.0f;
+    s.controls.sequences[0].framesPerSecond = 2.0f;
+    const viewer::SequenceFacts& facts = s.controls.sequences[0];
+    const double loop = double(viewer::lastFrame(facts));
+    std::uint32_t start = currentTick(), now = start;
+    viewer::drawSessionFrame(s, viewer::windowWidth, viewer::windowHeight, now);
+    double played = 0;
+    int shown = 0;
+    while (now - start < 3000) {
+        const float before = s.instance.frame;
+        now = currentTick();
+        viewer::drawSessionFrame(s, viewer::windowWidth, viewer::windowHeight, now);
+        glutSwapBuffers();
+        glFinish();
+        double step = double(s.instance.frame) - before;
+        if (step < 0) step += loop; // a step is shorter than one loop at these rates
+        played += step;
+        ++shown;
+    }
+    const double seconds = (now - start) / 1000.0;
+    const double expected = double(s.controls.playback.speed) * facts.framesPerSecond * seconds;
+    std::printf("playback at speed %gx, %.1f frames a second shown: %.1f frames in %.2f s, %.1f "
+                "expected (%.3fx)\n",
+                double(s.controls.playback.speed), shown / seconds, played, seconds, expected,
+                played / expected);
+}
+
 } // namespace
 
 BENCHMARK(viewerFrame)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -87,5 +126,6 @@ int main(int argc, char** argv) {
                               0, BenchClock::wall}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    checkPlaybackSpeed();
     return 0;
 }
