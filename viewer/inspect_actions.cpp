@@ -24,6 +24,8 @@ void report(ViewerSession& s, const std::string& line, bool refusal) {
 void adoptModelFacts(ViewerSession& s, const std::string& path) {
     InspectState& in = s.inspect;
     in.modelPath = path;
+    in.normalPairs.clear();
+    in.uvLines = {};
     in.textures = takeStoredTextures();
     in.sequenceRows = sequenceRows(s.instance, s.fileName);
     in.boneRows = boneRows(s.instance);

@@ -2,6 +2,7 @@
 // sequence_list.h and view_presets.h.
 #include "viewer/inspect_draw.h"
 
+#include "studio/mesh_prepare.h"
 #include "viewer/mesh_overlays.h"
 #include "viewer/model_survey.h"
 
@@ -85,10 +86,8 @@ Vec3 along(const Vec3& p, const Vec3& d, float k) {
 
 // The light's arrow: from beyond the model towards its middle, along the light's travel, with a
 // head at the model's end.
-void drawLightArrow(ViewerSession& s, const Bounds& bounds) {
+void drawLightArrow(const ViewerSession& s, const Vec3& centre, float r) {
     const Vec3 travel = lightTravel(s.inspect.light);
-    const Vec3 centre = bounds.centre();
-    const float r = std::max(bounds.radius(), 1e-3f);
     const Vec3 tail = along(centre, travel, -1.6f * r), head = along(centre, travel, -0.7f * r);
     // Two barbs in a plane holding the travel direction.
     Vec3 side{-travel.y, travel.x, 0.0f};
@@ -107,7 +106,7 @@ void drawLightArrow(ViewerSession& s, const Bounds& bounds) {
 } // namespace
 
 void drawInspectionScene(ViewerSession& s) {
-    const InspectState& in = s.inspect;
+    InspectState& in = s.inspect;
     const bool bone = in.selectedBone >= 0 && (in.boneList || s.settings.skeleton);
     const bool arrow = !(in.light == overheadLight);
     if (!in.normals && !bone && !arrow) return;
@@ -116,15 +115,26 @@ void drawInspectionScene(ViewerSession& s) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    Bounds bounds = posedBounds(s.instance); // poses again: the same pose as the draw
+    // Sizes from the framing, not from the pose: nothing here poses the model again, the draw
+    // just did (boneTransforms).
+    const float radius = std::max(s.camera.sceneRadius, 1e-3f);
     if (in.normals) {
-        const float length = std::max(bounds.radius(), 1e-3f) * 0.04f;
+        in.normalPoints.clear();
+        const ModelHeader& h = s.instance.header();
+        for (int part = 0; part < h.bodyPartCount; ++part) {
+            selectSubModel(s.instance, part);
+            const SubModelRecord* sub = s.instance.currentSubModel;
+            auto pairs = in.normalPairs.find(sub);
+            if (pairs == in.normalPairs.end())
+                pairs = in.normalPairs.emplace(sub, vertexNormalPairs(s.instance, *sub)).first;
+            appendNormalLines(s.instance, *sub, pairs->second, radius * 0.04f, in.normalPoints);
+        }
         glLineWidth(1.0f);
         glColor3f(0.2f, 1.0f, 1.0f);
-        glBegin(GL_LINES);
-        for (const Segment& seg : normalSegments(s.instance, length))
-            vertex(seg.from), vertex(seg.to);
-        glEnd();
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vec3), in.normalPoints.data());
+        glDrawArrays(GL_LINES, 0, GLsizei(in.normalPoints.size()));
+        glDisableClientState(GL_VERTEX_ARRAY);
     }
     glDisable(GL_DEPTH_TEST); // the bone and the arrow show through the mesh
     if (bone && in.selectedBone < boneCount(s.instance)) {
@@ -140,28 +150,36 @@ void drawInspectionScene(ViewerSession& s) {
         vertex(j.position);
         glEnd();
         const BoneAxes a = boneAxes(in.selectedBone);
-        const float length = std::max(bounds.radius(), 1e-3f) * 0.15f;
         glLineWidth(3.0f);
         glBegin(GL_LINES);
         for (int k = 0; k < 3; ++k) {
             glColor3f(k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f);
-            vertex(a.origin), vertex(along(a.origin, a.axis[k], length));
+            vertex(a.origin), vertex(along(a.origin, a.axis[k], radius * 0.15f));
         }
         glEnd();
     }
-    if (arrow) drawLightArrow(s, bounds);
+    if (arrow) {
+        // The camera's target in model space (world (x, y, z) is model (x, -z, y)).
+        const Vec3& t = s.camera.target;
+        drawLightArrow(s, {t.x, -t.z, t.y}, radius);
+    }
     glPopAttrib();
     glPopMatrix();
 }
 
+bool uvViewShown(const ViewerSession& s) {
+    return s.inspect.uvTexture >= 0 && s.inspect.uvTexture < int(s.inspect.textures.size());
+}
+
 void drawUvView(ViewerSession& s, int width, int height) {
     const InspectState& in = s.inspect;
-    if (in.uvTexture < 0 || in.uvTexture >= int(in.textures.size())) return;
+    if (!uvViewShown(s)) return;
+    glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Skin changes (S) redraw the lines; nothing else changes which triangles use a texture.
     const StoredTexture& t = in.textures[std::size_t(in.uvTexture)];
     const std::vector<TextureFacts> facts = textures(s.instance);
     beginPixels(width, height);
-    glColor3f(0.08f, 0.08f, 0.09f);
-    glRecti(0, 0, width, height);
     // Below the overlay's lines (drawn over this view) and the view's own title.
     const int titleY = 10 + 8 * lineHeight + 12, top = titleY + 10;
     const Fit fit = fitTexture(t.width, t.height, width - 20, height - top - 30);
@@ -177,15 +195,28 @@ void drawUvView(ViewerSession& s, int width, int height) {
     glTexCoord2f(0, 1), glVertex2f(x0, y1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
+    InspectState::UvLines& lines = s.inspect.uvLines;
+    if (lines.texture != in.uvTexture || lines.skinFamily != s.instance.skinFamily) {
+        lines = {in.uvTexture, s.instance.skinFamily, {}};
+        for (const UvTriangle& tri : uvTriangles(s.instance, in.uvTexture))
+            for (int k = 0; k < 3; ++k) {
+                const int next = (k + 1) % 3;
+                lines.points.insert(lines.points.end(),
+                                    {tri.st[std::size_t(2 * k)], tri.st[std::size_t(2 * k + 1)],
+                                     tri.st[std::size_t(2 * next)],
+                                     tri.st[std::size_t(2 * next + 1)]});
+            }
+    }
     glLineWidth(1.0f);
     glColor3f(1.0f, 1.0f, 0.0f);
-    for (const UvTriangle& tri : uvTriangles(s.instance, in.uvTexture)) {
-        glBegin(GL_LINE_LOOP);
-        for (int k = 0; k < 3; ++k)
-            glVertex2f(x0 + tri.st[std::size_t(2 * k)] * fit.scale,
-                       y0 + tri.st[std::size_t(2 * k + 1)] * fit.scale);
-        glEnd();
-    }
+    glPushMatrix();
+    glTranslatef(x0, y0, 0.0f);
+    glScalef(fit.scale, fit.scale, 1.0f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, lines.points.data());
+    glDrawArrays(GL_LINES, 0, GLsizei(lines.points.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopMatrix();
     glColor3f(1.0f, 0.85f, 0.45f);
     char line[200];
     std::snprintf(line, sizeof line, "UV view: texture %d/%d %s %dx%d at %gx   U next   E export",

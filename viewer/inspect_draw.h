@@ -12,7 +12,9 @@ void drawInspectionScene(ViewerSession& session);
 // The 2D parts, in window pixels.
 void drawInspectionPanels(ViewerSession& session, int width, int height);
 
-// The UV view: the selected texture fitted to the window with the triangles that use it.
+// The UV view: the selected texture fitted to the window with the triangles that use it, over a
+// cleared window.
+bool uvViewShown(const ViewerSession& session);
 void drawUvView(ViewerSession& session, int width, int height);
 
 } // namespace viewer

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "viewer/bone_list.h"
+#include "viewer/mesh_overlays.h"
 #include "viewer/model_reload.h"
 #include "viewer/pose_options.h"
 #include "viewer/sequence_list.h"
 #include "viewer/texture_export.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ struct InspectState {
     std::vector<std::string> watched;
     std::vector<FileStamp> stamps;
     std::uint32_t lastWatch = 0;
+    // Worked out once per model (cleared when another loads) instead of every frame.
+    std::map<const SubModelRecord*, std::vector<VertexNormal>> normalPairs;
+    std::vector<Vec3> normalPoints; // this frame's, reused
+    struct UvLines {
+        int texture = -1, skinFamily = -1;
+        std::vector<float> points; // x, y of both ends of every triangle edge, in texels
+    } uvLines;
 };
 
 } // namespace viewer

@@ -44,37 +44,52 @@ void walkMesh(const std::uint8_t* file, const MeshRecord& mesh, Corner corner, T
 
 } // namespace
 
+std::vector<VertexNormal> vertexNormalPairs(const ModelInstance& instance,
+                                            const SubModelRecord& sub) {
+    const std::uint8_t* file = instance.modelData;
+    std::vector<VertexNormal> pairs;
+    std::set<VertexNormal> seen;
+    for (int m = 0; m < sub.meshCount; ++m)
+        walkMesh(
+            file, *recordAt<MeshRecord>(file, sub.meshOffset, m),
+            [&](int vi, int ni, int, int) {
+                if (seen.insert({vi, ni}).second) pairs.push_back({vi, ni});
+                return 0;
+            },
+            [](int, int, int) {});
+    return pairs;
+}
+
+void appendNormalLines(const ModelInstance& instance, const SubModelRecord& sub,
+                       const std::vector<VertexNormal>& pairs, float length,
+                       std::vector<Vec3>& points) {
+    const std::uint8_t* file = instance.modelData;
+    for (const auto& [vi, ni] : pairs) {
+        Vec3 at;
+        transformPoint(storedVec3(file + sub.vertexOffset + std::size_t(vi) * 12),
+                       boneTransforms[file[sub.vertexBoneOffset + vi]], at);
+        const Vec3 n = storedVec3(file + sub.normalOffset + std::size_t(ni) * 12);
+        const Mat3x4& m = boneTransforms[file[sub.normalBoneOffset + ni]];
+        const Vec3 d{m.m[0][0] * n.x + m.m[0][1] * n.y + m.m[0][2] * n.z,
+                     m.m[1][0] * n.x + m.m[1][1] * n.y + m.m[1][2] * n.z,
+                     m.m[2][0] * n.x + m.m[2][1] * n.y + m.m[2][2] * n.z};
+        points.push_back(at);
+        points.push_back({at.x + d.x * length, at.y + d.y * length, at.z + d.z * length});
+    }
+}
+
 std::vector<Segment> normalSegments(ModelInstance& instance, float length) {
     setupBones(instance);
-    std::vector<Segment> segments;
+    std::vector<Vec3> points;
     const ModelHeader& h = instance.header();
-    const std::uint8_t* file = instance.modelData;
     for (int part = 0; part < h.bodyPartCount; ++part) {
         selectSubModel(instance, part);
         const SubModelRecord& sub = *instance.currentSubModel;
-        std::set<std::pair<int, int>> seen;
-        for (int m = 0; m < sub.meshCount; ++m) {
-            const auto* mesh = recordAt<MeshRecord>(file, sub.meshOffset, m);
-            walkMesh(
-                file, *mesh,
-                [&](int vi, int ni, int, int) {
-                    if (!seen.insert({vi, ni}).second) return 0;
-                    Vec3 at, direction;
-                    transformPoint(storedVec3(file + sub.vertexOffset + std::size_t(vi) * 12),
-                                   boneTransforms[file[sub.vertexBoneOffset + vi]], at);
-                    const Vec3 n = storedVec3(file + sub.normalOffset + std::size_t(ni) * 12);
-                    const Mat3x4& m3 = boneTransforms[file[sub.normalBoneOffset + ni]];
-                    direction = {m3.m[0][0] * n.x + m3.m[0][1] * n.y + m3.m[0][2] * n.z,
-                                 m3.m[1][0] * n.x + m3.m[1][1] * n.y + m3.m[1][2] * n.z,
-                                 m3.m[2][0] * n.x + m3.m[2][1] * n.y + m3.m[2][2] * n.z};
-                    segments.push_back({at,
-                                        {at.x + direction.x * length, at.y + direction.y * length,
-                                         at.z + direction.z * length}});
-                    return 0;
-                },
-                [](int, int, int) {});
-        }
+        appendNormalLines(instance, sub, vertexNormalPairs(instance, sub), length, points);
     }
+    std::vector<Segment> segments;
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2)
+        segments.push_back({points[i], points[i + 1]});
     return segments;
 }
 

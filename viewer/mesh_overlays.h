@@ -7,6 +7,7 @@
 #include "studio/model_instance.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace viewer {
@@ -17,6 +18,17 @@ struct Segment {
 // Poses the instance (setupBones) and gives, once per vertex and normal pair of the submodels its
 // body number selects, a segment from the vertex along its normal, `length` long.
 std::vector<Segment> normalSegments(ModelInstance& instance, float length);
+
+// The distinct (vertex, normal) pairs a submodel's strips and fans use, in first-use order: found
+// once per model, then used every frame.
+using VertexNormal = std::pair<int, int>;
+std::vector<VertexNormal> vertexNormalPairs(const ModelInstance& instance,
+                                            const SubModelRecord& sub);
+// Appends two points a pair (the vertex, and `length` along its normal) for the pose in
+// boneTransforms (the one just drawn), without posing again.
+void appendNormalLines(const ModelInstance& instance, const SubModelRecord& sub,
+                       const std::vector<VertexNormal>& pairs, float length,
+                       std::vector<Vec3>& points);
 
 struct UvTriangle {
     std::array<float, 6> st; // three (s, t) pairs in texels, t down from the texture's top

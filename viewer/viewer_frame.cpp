@@ -31,14 +31,18 @@ void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tic
         drawInspectionScene(s);
         writeScreenshot(s, width, height);
     }
-    const auto begin = std::chrono::steady_clock::now();
-    drawScene(s.instance, s.camera, width, height, s.settings);
-    s.stats.drawMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    drawInspectionScene(s);
-    s.stats.triangles = trianglesDrawn(s.instance);
-    if (s.textureBrowser)
-        s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
+    // The UV view covers the whole window: the scene under it is not drawn.
+    if (!uvViewShown(s)) {
+        const auto begin = std::chrono::steady_clock::now();
+        drawScene(s.instance, s.camera, width, height, s.settings);
+        s.stats.drawMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count();
+        drawInspectionScene(s);
+        s.stats.triangles = trianglesDrawn(s.instance);
+        if (s.textureBrowser)
+            s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
+    }
     drawUvView(s, width, height);
     if (!s.inspect.overlayHidden) {
         drawTextLines(
