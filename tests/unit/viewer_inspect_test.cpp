@@ -172,6 +172,18 @@ TEST(ViewerMeshOverlays, NormalsAndUvTrianglesOfTheSampleModel) {
     EXPECT_EQ(uvTriangles(m.instance, 1).size(), 2u);
     EXPECT_TRUE(uvTriangles(m.instance, 7).empty());
 
+    // A fan of four corners: both triangles share its first corner (a strip's would not).
+    mdl::ModelDesc desc = mdl::sampleModel();
+    desc.bodyParts[0].subModels[0].meshes[1].commands[0].vertices.push_back({1, 2, 3, 3});
+    const mdl::ModelFiles files = mdl::writeModel(desc);
+    ModelInstance fan;
+    ASSERT_FALSE(
+        loadModelFromBytes(fan, files.main, files.texture, files.groups, nameTexturesWithoutGl));
+    const auto fanned = uvTriangles(fan, 1);
+    ASSERT_EQ(fanned.size(), 4u);
+    EXPECT_EQ(fanned[0].st, (std::array<float, 6>{1, 1, 2, 1, 2, 2}));
+    EXPECT_EQ(fanned[1].st, (std::array<float, 6>{1, 1, 2, 2, 3, 3}));
+
     const Fit big = fitTexture(64, 32, 1000, 700);
     EXPECT_EQ(big.scale, 15.0f);
     EXPECT_EQ(big.left, (1000 - 64 * 15) / 2.0f);
