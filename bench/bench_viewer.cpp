@@ -3,7 +3,9 @@
 // 4 x 2048 vertices, four blend sets) playing in the viewer's own frame routine with the grid and
 // the overlay, against a bare clear-and-swap of the same window. glFinish after every frame, so the
 // time covers the rendering and not only its submission. The figure must stay within a 60 frames a
-// second budget as well.
+// second budget as well, and so must the same frame with every overlay and panel shown (lists,
+// selected bone, normals, skeleton, light arrow, texture browser, UV view, help). Beside them, the
+// reload of the default character the window does when its files change, against a 50 ms budget.
 #include "comparison_reporter.h"
 #include "summary_table.h"
 #include "viewer_model.h"
@@ -12,6 +14,8 @@
 #include "studio/model_files.h"
 #include "studio/texture_upload.h"
 #include "studio/tick_clock.h"
+#include "viewer/inspect_actions.h"
+#include "viewer/texture_export.h"
 #include "viewer/viewer_frame.h"
 #include "viewer/window_viewer.h"
 
@@ -36,6 +40,7 @@ void openViewer(int& argc, char** argv) {
     viewer::prepareViewerContext();
     session = new viewer::ViewerSession;
     session->fileName = "heavy.mdl";
+    viewer::rememberTextureUploads(); // the UV view shows the stored textures
     const mdl::ModelFiles files = mdl::writeModel(viewerHeavyModel());
     if (loadModelFromBytes(session->instance, files.main, files.texture, files.groups,
                            currentTextureUploader())) {
@@ -43,6 +48,7 @@ void openViewer(int& argc, char** argv) {
         std::exit(1);
     }
     viewer::startSession(*session, viewer::windowWidth, viewer::windowHeight, tick);
+    viewer::adoptModelFacts(*session, "heavy.mdl");
     glutDisplayFunc([] {});
     for (int i = 0; i < 20; ++i) glutMainLoopEvent();
 }
@@ -56,6 +62,44 @@ void viewerFrame(benchmark::State& state) {
     }
 }
 
+// Every overlay and panel at once, on the same model and window.
+void viewerFrameAllPanels(benchmark::State& state) {
+    viewer::ViewerSession& s = *session;
+    viewer::InspectState& in = s.inspect;
+    s.help = s.textureBrowser = s.settings.skeleton = true;
+    in.sequenceList = in.boneList = in.normals = true;
+    in.selectedBone = 5;
+    in.uvTexture = 0;
+    in.light = {45, 30};
+    viewer::setLight(in.light);
+    for (auto _ : state) {
+        tick += frameTick;
+        viewer::drawSessionFrame(s, viewer::windowWidth, viewer::windowHeight, tick);
+        glutSwapBuffers();
+        glFinish();
+    }
+    s.help = s.textureBrowser = s.settings.skeleton = false;
+    in.sequenceList = in.boneList = in.normals = false;
+    in.selectedBone = in.uvTexture = -1;
+    in.light = viewer::overheadLight;
+    viewer::setLight(in.light);
+}
+
+// What R (or a changed file) does with the default character: read, validate, upload, replace.
+void reloadDefaultCharacter(benchmark::State& state) {
+    static viewer::ViewerSession* homer = nullptr;
+    const std::string path = QUORVEL_RUN_DIR "/homer.mdl";
+    if (!homer) {
+        homer = new viewer::ViewerSession;
+        initModelInstance(path.c_str(), homer->instance);
+        viewer::startSession(*homer, viewer::windowWidth, viewer::windowHeight, tick);
+        viewer::adoptModelFacts(*homer, path);
+    }
+    for (auto _ : state)
+        if (!viewer::openModel(*homer, path, true, viewer::windowWidth, viewer::windowHeight, tick))
+            state.SkipWithError("the default character was refused");
+}
+
 // The ratio to the frame budget of 60 frames a second, from the median wall time per frame.
 class BudgetReporter : public ComparisonReporter {
   public:
@@ -63,17 +107,26 @@ class BudgetReporter : public ComparisonReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ComparisonReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0 &&
-                r.run_name.function_name == "viewerFrame")
-                frames.push_back(r.real_accumulated_time * 1e9 / double(r.iterations));
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                const double each = r.real_accumulated_time * 1e9 / double(r.iterations);
+                if (r.run_name.function_name == "viewerFrame") frames.push_back(each);
+                if (r.run_name.function_name == "viewerFrameAllPanels") panels.push_back(each);
+                if (r.run_name.function_name == "reloadDefaultCharacter") reloads.push_back(each);
+            }
     }
     void Finalize() override {
         ComparisonReporter::Finalize();
         const double frame = median(frames), budget = 1e9 / 60.0;
         reportComparison("mdlview frame, heavy model, 60 fps budget", formatDuration(frame),
                          formatDuration(budget), frame / budget, 1.0);
+        const double all = median(panels);
+        reportComparison("mdlview frame, every panel shown, 60 fps budget", formatDuration(all),
+                         formatDuration(budget), all / budget, 1.0);
+        const double reload = median(reloads), reloadBudget = 50e6;
+        reportComparison("mdlview reload, default character, 50 ms budget", formatDuration(reload),
+                         formatDuration(reloadBudget), reload / reloadBudget, 1.0);
     }
-    std::vector<double> frames;
+    std::vector<double> frames, panels, reloads;
 };
 
 // What the speed readout promises, on the real clock at whatever rate this heavy model lets the
@@ -117,13 +170,20 @@ void checkPlaybackSpeed() {
 } // namespace
 
 BENCHMARK(viewerFrame)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(viewerFrameAllPanels)
+    ->Iterations(framesPerRun)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(clearAndSwap)->Iterations(framesPerRun)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(reloadDefaultCharacter)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     openViewer(argc, argv);
     benchmark::Initialize(&argc, argv);
     BudgetReporter reporter({{"mdlview frame, heavy model, 1024x768", "viewerFrame", "clearAndSwap",
-                              0, BenchClock::wall}});
+                              0, BenchClock::wall},
+                             {"mdlview frame, every panel shown, 1024x768", "viewerFrameAllPanels",
+                              "clearAndSwap", 0, BenchClock::wall}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     checkPlaybackSpeed();

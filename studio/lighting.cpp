@@ -9,6 +9,7 @@ int ambientLevel = 0;
 float shadeLevel = 0;
 float lambertFactor = 1.5f;
 Vec3 lightDirection;
+Vec3 lightSourceDirection{0.0f, 0.0f, -1.0f};
 Vec3 lightColour;
 Vec3 boneLightVectors[maxBones];
 
@@ -28,7 +29,7 @@ int drawCounter = 0;
 void setupLighting(const ModelInstance& instance) {
     shadeLevel = 192;
     ambientLevel = 32;
-    lightDirection = {0.0f, 0.0f, -1.0f};
+    lightDirection = lightSourceDirection;
     lightColour = {1.0f, 1.0f, 1.0f};
     const std::int32_t stored = instance.header().boneCount; // a copy, not a packed-field reference
     const int boneCount = std::min(stored, maxBones);

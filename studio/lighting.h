@@ -23,6 +23,9 @@ extern float lambertFactor;
 // Direction the light travels, in model space, and its per-channel colour.
 extern Vec3 lightDirection;
 extern Vec3 lightColour;
+// What setupLighting sets lightDirection to: (0, 0, -1), straight down the model's -z, in both
+// games; only the model viewer turns it (a unit vector).
+extern Vec3 lightSourceDirection;
 // lightDirection in each bone's axes.
 extern Vec3 boneLightVectors[maxBones];
 

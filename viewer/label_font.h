@@ -16,7 +16,7 @@ int labelWidth(const std::string& text, int scale);
 
 // Draws text with its top-left corner at (left, top) in picture rows counted from the top, on a
 // dark backing box so it reads on any background. Characters without a glyph are left blank;
-// the font has digits, '.', '-', '/', ' ' and the lower-case letters of "frame".
+// the font has letters of both cases, digits, space and the marks in ".-/_():,+=#!?'[]<>*%".
 // Only pixels inside `clip` (a rectangle in the same top-down rows; by default the whole picture)
 // are touched, so a label stamped into one cell of a sheet never spills into the next.
 struct PixelBox {

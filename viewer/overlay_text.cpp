@@ -102,7 +102,15 @@ std::vector<std::string> helpLines() {
         "1 / 2          blender 0 down / up",
         "3 / 4          blender 1 down / up",
         "W wireframe   K skeleton   G grid   F frame the model   T textures",
-        "PgUp / PgDn    previous / next page of textures",
+        "PgUp / PgDn    previous / next page of textures (T open), else 10 sequences back / on",
+        "Home / End     first / last sequence",
+        "L              sequence list; with it open, a number and Enter jump to that sequence",
+        "J              bone list, the selected bone and its axes;  < / >  previous / next bone",
+        "N normals   O hide the overlay   D next background   P screenshot",
+        "Shift+arrows or Ctrl+left drag  turn the light (an arrow shows it);  X resets it",
+        "F1 front   F2 side   F3 top   F4 reset the view",
+        "U              UV view of the next texture (closes after the last);  E export it",
+        "R reload the model (it also reloads when its files change)   [ / ]  previous / next model",
         "H this help   Esc quit",
     };
 }

@@ -8,6 +8,8 @@
 #include "viewer/scene_draw.h"
 #include "viewer/viewer_options.h"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace viewer {
@@ -21,5 +23,8 @@ struct PictureLayout {
 // last of them.
 PictureLayout layoutPicture(ModelInstance& instance, const Options& options,
                             const std::vector<float>& frames);
+// The same for `cells` poses of any sequences: pose(i) sets the instance up for cell i.
+PictureLayout layoutPicture(ModelInstance& instance, const Options& options, std::size_t cells,
+                            const std::function<void(std::size_t)>& pose);
 
 } // namespace viewer

@@ -1,5 +1,7 @@
 #include "viewer/viewer_frame.h"
 
+#include "viewer/inspect_actions.h"
+#include "viewer/inspect_draw.h"
 #include "viewer/overlay_draw.h"
 
 #include <chrono>
@@ -23,15 +25,31 @@ void frameModel(ViewerSession& s, int width, int height) {
 
 void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tick) {
     advance(s.controls, s.instance, tick);
-    const auto begin = std::chrono::steady_clock::now();
-    drawScene(s.instance, s.camera, width, height, s.settings);
-    s.stats.drawMilliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    s.stats.triangles = trianglesDrawn(s.instance);
-    if (s.textureBrowser)
-        s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
-    drawTextLines(overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)),
-                  width, height, false);
+    if (s.inspect.screenshotPending) { // the view as shown, without anything drawn over it
+        s.inspect.screenshotPending = false;
+        drawScene(s.instance, s.camera, width, height, s.settings);
+        drawInspectionScene(s);
+        writeScreenshot(s, width, height);
+    }
+    // The UV view covers the whole window: the scene under it is not drawn.
+    if (!uvViewShown(s)) {
+        const auto begin = std::chrono::steady_clock::now();
+        drawScene(s.instance, s.camera, width, height, s.settings);
+        s.stats.drawMilliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count();
+        drawInspectionScene(s);
+        s.stats.triangles = trianglesDrawn(s.instance);
+        if (s.textureBrowser)
+            s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
+    }
+    drawUvView(s, width, height);
+    if (!s.inspect.overlayHidden) {
+        drawTextLines(
+            overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)), width,
+            height, false);
+        drawInspectionPanels(s, width, height);
+    }
     if (s.help) drawTextLines(helpLines(), width, height, true);
 
     ++s.framesThisSecond;

@@ -28,10 +28,20 @@ bool parseSize(const std::string& s, int& w, int& h) {
 }
 
 const std::map<std::string, bool> valueOptions = {
-    {"--shot", true}, {"--sheet", true},  {"--sequence", true}, {"--frame", true},
-    {"--yaw", true},  {"--pitch", true},  {"--size", true},     {"--skin", true},
-    {"--body", true}, {"--frames", true}, {"--grid", false},    {"--help", false},
+    {"--shot", true},       {"--sheet", true},        {"--sequence", true}, {"--frame", true},
+    {"--yaw", true},        {"--pitch", true},        {"--size", true},     {"--skin", true},
+    {"--body", true},       {"--frames", true},       {"--grid", false},    {"--help", false},
+    {"--controller", true}, {"--mouth", true},        {"--blend", true},    {"--light", true},
+    {"--background", true}, {"--transparent", false}, {"--textures", true},
 };
+
+// Options that may come more than once, each time for another index.
+bool repeatable(const std::string& option) {
+    return option == "--controller" || option == "--blend";
+}
+
+// Frames a row of an all-sequence sheet shows when --frames is not given.
+constexpr int defaultRowFrames = 6;
 
 } // namespace
 
@@ -52,6 +62,11 @@ std::string usageText() {
            "       mdlview --sheet OUT.png|OUT.jpg --sequence N|NAME --frames K "
            "[--size WxH of a cell] [--yaw DEG] [--pitch DEG] [--skin N] [--body N] [--grid] "
            "MODEL.mdl\n"
+           "       mdlview --sheet OUT.png|OUT.jpg --sequence all [--frames K per row] "
+           "[...as above] MODEL.mdl\n"
+           "       mdlview --textures OUTDIR [--skin N] MODEL.mdl\n"
+           "Pictures also take --controller K=V (K 0-3, repeatable), --mouth V, --blend K=V "
+           "(K 0-1), --light YAW,PITCH, --background RRGGBB and --transparent (PNG only).\n"
            "Pictures are made off-screen, without a display.\n";
 }
 
@@ -60,6 +75,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool modelGiven = false;
     std::map<std::string, std::string> given;
+    std::map<std::string, std::vector<std::string>> repeated;
     auto fail = [&](const std::string& why) {
         result.error = why;
         return result;
@@ -69,6 +85,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (a.size() > 1 && a[0] == '-') {
             const auto known = valueOptions.find(a);
             if (known == valueOptions.end()) return fail("unknown option " + a);
+            if (repeatable(a)) {
+                if (i + 1 >= args.size()) return fail(a + " needs a value");
+                repeated[a].push_back(args[++i]);
+                given[a] = "";
+                continue;
+            }
             if (given.count(a)) return fail(a + " given twice");
             if (known->second) {
                 if (i + 1 >= args.size()) return fail(a + " needs a value");
@@ -88,8 +110,22 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     }
     if (!modelGiven) return fail("no model file given");
     if (given.count("--shot") && given.count("--sheet")) return fail("--shot and --sheet together");
+    for (const char* picture : {"--shot", "--sheet"})
+        if (given.count(picture) && given.count("--textures"))
+            return fail(std::string("--textures and ") + picture + " together");
     if (given.count("--shot")) o.mode = Mode::shot, o.output = given["--shot"];
     if (given.count("--sheet")) o.mode = Mode::sheet, o.output = given["--sheet"];
+    if (given.count("--textures")) {
+        o.mode = Mode::textures, o.texturesFolder = given["--textures"];
+        if (o.texturesFolder.empty()) return fail("--textures needs a folder name");
+        for (const auto& [option, value] : given)
+            if (option != "--textures" && option != "--skin")
+                return fail(option + " is for pictures; --textures takes only --skin");
+        if (given.count("--skin") && (!parseInt(given["--skin"], o.skin) || o.skin < 0))
+            return fail("--skin " + given["--skin"] + ": a skin family number from 0");
+        result.options = o;
+        return result;
+    }
     if (o.mode == Mode::interactive) {
         if (!given.empty())
             return fail(given.begin()->first + " only makes pictures: it needs --shot or --sheet");
@@ -120,6 +156,45 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (given.count("--body") && (!parseInt(given["--body"], o.body) || o.body < 0))
         return fail("--body " + given["--body"] + ": a body number from 0");
     o.grid = given.count("--grid") != 0;
+    o.transparent = given.count("--transparent") != 0;
+    if (o.transparent && o.format != PictureFormat::png)
+        return fail("--transparent needs a PNG picture: JPEG has no alpha");
+    for (const char* option : {"--controller", "--blend"}) {
+        const bool controller = option == std::string("--controller");
+        for (const std::string& word : repeated[option]) {
+            int index = 0;
+            float value = 0;
+            if (!parseIndexedValue(word, controller ? 3 : 1, index, value))
+                return fail(std::string(option) + " " + word +
+                            (controller ? ": K=V with K a controller from 0 to 3 and V a number"
+                                        : ": K=V with K a blender 0 or 1 and V a number"));
+            auto& slot = controller ? o.pose.controllers[std::size_t(index)]
+                                    : o.pose.blends[std::size_t(index)];
+            if (slot)
+                return fail(std::string(option) + " " + std::to_string(index) + " given twice");
+            slot = value;
+        }
+    }
+    if (given.count("--mouth")) {
+        float v = 0;
+        if (!parseFloat(given["--mouth"], v))
+            return fail("--mouth " + given["--mouth"] + ": a number");
+        o.pose.mouth = v;
+    }
+    if (given.count("--light")) {
+        LightAngles light;
+        if (!parseLightAngles(given["--light"], light))
+            return fail("--light " + given["--light"] +
+                        ": YAW,PITCH in degrees, pitch from -90 to 90");
+        o.pose.light = light;
+    }
+    if (given.count("--background")) {
+        Colour c{};
+        if (!parseColour(given["--background"], c))
+            return fail("--background " + given["--background"] +
+                        ": a colour as RRGGBB, six hexadecimal digits");
+        o.background = c;
+    }
 
     const bool sheet = o.mode == Mode::sheet;
     o.width = sheet ? 256 : 640;
@@ -131,6 +206,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return fail("--size " + s + ": width and height must be whole numbers from 1 to " +
                         std::to_string(maxPictureSide));
     }
+    o.allSequences = o.sequence && *o.sequence == "all";
+    if (o.allSequences && !sheet) return fail("--sequence all is for --sheet");
+    if (o.allSequences && !given.count("--frames"))
+        given["--frames"] = std::to_string(defaultRowFrames);
     if (sheet) {
         if (!o.sequence) return fail("--sheet needs --sequence");
         if (!given.count("--frames")) return fail("--sheet needs --frames");
@@ -139,8 +218,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (!parseInt(given["--frames"], o.frames) || o.frames < 1 || o.frames > maxSheetFrames)
             return fail("--frames " + given["--frames"] + ": a count from 1 to " +
                         std::to_string(maxSheetFrames));
-        // The whole sheet must stay within the picture limit too.
-        const int columns = sheetColumns(o.frames);
+        // The whole sheet must stay within the picture limit too (the rows of an all-sequence
+        // sheet are counted once the model is loaded).
+        const int columns = o.allSequences ? o.frames : sheetColumns(o.frames);
         const int rows = (o.frames + columns - 1) / columns;
         if (long(columns) * o.width > maxPictureSide || long(rows) * o.height > maxPictureSide)
             return fail("a sheet of " + std::to_string(columns) + "x" + std::to_string(rows) +

@@ -3,6 +3,8 @@
 // ranges, skins) come after loading (picture_request.h).
 #pragma once
 
+#include "viewer/pose_options.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@ namespace viewer {
 inline constexpr int maxPictureSide = 8192;
 inline constexpr int maxSheetFrames = 1024;
 
-enum class Mode { interactive, shot, sheet };
+enum class Mode { interactive, shot, sheet, textures };
 enum class PictureFormat { png, jpeg };
 
 // The format a picture's file name asks for: ".png", or ".jpg" / ".jpeg", in any letter case;
@@ -32,6 +34,11 @@ struct Options {
     int body = 0;
     int frames = 0; // sheet cells
     bool grid = false;
+    bool allSequences = false; // --sheet with --sequence all: one row per sequence
+    PoseSettings pose;
+    std::optional<Colour> background;
+    bool transparent = false;   // PNG with alpha: the model over nothing
+    std::string texturesFolder; // --textures
 };
 
 struct ParsedOptions {

@@ -3,7 +3,10 @@
 #include "viewer/window_viewer.h"
 
 #include "studio/tick_clock.h"
+#include "viewer/inspect_actions.h"
+#include "viewer/inspect_keys.h"
 #include "viewer/memory_guard.h"
+#include "viewer/texture_export.h"
 #include "viewer/viewer_frame.h"
 
 #include <GL/freeglut.h>
@@ -18,6 +21,7 @@ namespace {
 
 struct WindowState : ViewerSession {
     int dragButton = -1, lastX = 0, lastY = 0;
+    bool dragLight = false; // Ctrl held as the drag began
 };
 
 WindowState* state = nullptr;
@@ -30,6 +34,7 @@ void onDisplay() {
 
 // About 60 frames a second without spinning the processor.
 void onTimer(int) {
+    watchModelFiles(*state, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), currentTick());
     glutPostRedisplay();
     glutTimerFunc(16, onTimer, 0);
 }
@@ -38,6 +43,11 @@ void onKey(unsigned char key, int, int) {
     WindowState& s = *state;
     ViewerControls& c = s.controls;
     ModelInstance& m = s.instance;
+    if (inspectKey(s, key, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
+                   currentTick())) {
+        glutPostRedisplay();
+        return;
+    }
     switch (key) {
     case 27:
         std::exit(0);
@@ -123,6 +133,11 @@ void onKey(unsigned char key, int, int) {
 
 void onSpecial(int key, int, int) {
     WindowState& s = *state;
+    if (inspectSpecialKey(s, key, glutGetModifiers(), glutGet(GLUT_WINDOW_WIDTH),
+                          glutGet(GLUT_WINDOW_HEIGHT))) {
+        glutPostRedisplay();
+        return;
+    }
     switch (key) {
     case GLUT_KEY_LEFT:
         selectSequence(s.controls, s.instance, s.instance.sequenceIndex - 1);
@@ -154,6 +169,7 @@ void onMouse(int button, int buttonState, int x, int y) {
         zoom(s.camera, button == 3 ? 1.0f : -1.0f);
     } else if (buttonState == GLUT_DOWN) {
         s.dragButton = button;
+        s.dragLight = button == GLUT_LEFT_BUTTON && (glutGetModifiers() & GLUT_ACTIVE_CTRL);
     } else if (button == s.dragButton) {
         s.dragButton = -1;
     }
@@ -165,7 +181,9 @@ void onMotion(int x, int y) {
     WindowState& s = *state;
     const float dx = float(x - s.lastX), dy = float(y - s.lastY);
     s.lastX = x, s.lastY = y;
-    if (s.dragButton == GLUT_LEFT_BUTTON)
+    if (s.dragButton == GLUT_LEFT_BUTTON && s.dragLight)
+        dragLight(s, dx, dy);
+    else if (s.dragButton == GLUT_LEFT_BUTTON)
         orbit(s.camera, dx, dy);
     else if (s.dragButton == GLUT_RIGHT_BUTTON)
         zoom(s.camera, -dy / 10.0f);
@@ -189,8 +207,10 @@ void runWindowViewer(const char* programName, const std::string& modelPath) {
     // Closing the window is a normal way to quit.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     prepareViewerContext();
+    rememberTextureUploads(); // for the UV view and the texture export
     initModelInstance(modelPath.c_str(), state->instance);
     startSession(*state, windowWidth, windowHeight, currentTick());
+    adoptModelFacts(*state, modelPath);
 
     glutDisplayFunc(onDisplay);
     glutKeyboardFunc(onKey);
