@@ -46,8 +46,8 @@ std::vector<std::string> overlayLines(const std::string& fileName, const ModelIn
     lines.push_back(fileName);
     const int index = instance.sequenceIndex;
     const SequenceFacts& s = c.sequences[std::size_t(index)];
-    lines.push_back("sequence " + std::to_string(index + 1) + " of " +
-                    std::to_string(c.sequences.size()) + ": " + s.name);
+    lines.push_back("sequence " + std::to_string(index) + " (0-" +
+                    std::to_string(c.sequences.size() - 1) + "): " + s.name);
     std::string play =
         format("frame %.1f / %d at %g fps, looping, speed %gx", double(instance.frame),
                s.frameCount, double(s.framesPerSecond), double(c.playback.speed));

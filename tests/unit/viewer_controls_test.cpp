@@ -281,9 +281,9 @@ TEST(ViewerOverlay, CountsSequencesFromOneAndKeepsLinesInsideTheWindow) {
     m.bodyParts[2].bodyDivisor = 4;
     Session session(m);
     const auto lines = session.overlay();
-    EXPECT_EQ(lines[1], "sequence 1 of 2: idle");
+    EXPECT_EQ(lines[1], "sequence 0 (0-1): idle");
     selectSequence(session.s.controls, session.s.instance, 1);
-    EXPECT_EQ(session.overlay()[1], "sequence 2 of 2: walk");
+    EXPECT_EQ(session.overlay()[1], "sequence 1 (0-1): walk");
     for (const std::string& line : lines) EXPECT_LE(line.size(), 128u) << line;
     // Each part's choice still shows, the selected one marked.
     std::string all;
