@@ -107,7 +107,8 @@ TEST(InstallFromAnUnbuiltTree, RefusesBeforeWritingAnything) {
     const ExitResult result = install.wait(60s);
     ASSERT_TRUE(result.exited);
     EXPECT_NE(result.status, 0);
-    EXPECT_NE(install.errorOutput().find("is not built, so nothing was installed"), std::string::npos)
+    EXPECT_NE(install.errorOutput().find("is not built, so nothing was installed"),
+              std::string::npos)
         << install.errorOutput();
     EXPECT_NE(install.errorOutput().find("cmake --build \"" + build.string() + "\""),
               std::string::npos)
@@ -184,11 +185,17 @@ TEST_F(InstalledTree, ModelToolsFromThePrefixTakeTheInstalledCharacter) {
     EXPECT_EQ(runCommand({"identify", "-format", "%w %h", png}), "64 48");
 }
 
+// Each page renders cleanly and names the version CMake's project gives, as the packages do.
 TEST_F(InstalledTree, ManualPagesRenderWithoutWarnings) {
     for (const InstalledFile& page : expectedFiles()) {
         if (page.path.rfind("share/man/", 0) != 0) continue;
         SCOPED_TRACE(page.path);
         expectManualPageRenders(prefix() / page.path);
+        const Bytes bytes = readBytes(prefix() / page.path);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.substr(0, text.find('\n')).find("\"quorvel " QUORVEL_VERSION "\""),
+                  std::string::npos)
+            << "the page's header names another version";
     }
 }
 
