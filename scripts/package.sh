@@ -3,7 +3,7 @@
 # (-DQUORVEL_TESTS=OFF), with Debian's build flags (dpkg-buildflags, all hardening on: stack
 # protector, _FORTIFY_SOURCE, relro and BIND_NOW; the source folder mapped to "." in the binaries)
 # and every time stamp set from the last commit (SOURCE_DATE_EPOCH), so two builds of one commit
-# give the same bytes wherever the tree lies.
+# give the same bytes wherever the tree and the build folder lie.
 #   scripts/package.sh [BUILD_DIR [OUT_DIR]]   (default build-package; OUT_DIR defaults to BUILD_DIR)
 # Extra configure arguments come from CMAKE_FLAGS (a compiler launcher, say).
 set -euo pipefail
@@ -25,12 +25,18 @@ export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 
+# The build folder, wherever it lies, is named the same in the programs' debug data (and so in their
+# build IDs); this map comes last so it wins over the source folder's for paths inside both.
+mkdir -p "$build"
+build_map="-ffile-prefix-map=$(cd "$build" && pwd)=./build-package"
+
 # CMake reads no CPPFLAGS, so the preprocessor flags (_FORTIFY_SOURCE) join the compiler flags, as
 # debhelper does. Build type None: only these flags, none of CMake's own.
 # shellcheck disable=SC2086 # CMAKE_FLAGS holds several arguments
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DQUORVEL_TESTS=OFF \
     -DQUORVEL_BENCH=OFF \
-    "-DCMAKE_C_FLAGS=$CFLAGS $CPPFLAGS" "-DCMAKE_CXX_FLAGS=$CXXFLAGS $CPPFLAGS" \
+    "-DCMAKE_C_FLAGS=$CFLAGS $CPPFLAGS $build_map" \
+    "-DCMAKE_CXX_FLAGS=$CXXFLAGS $CPPFLAGS $build_map" \
     "-DCMAKE_EXE_LINKER_FLAGS=$LDFLAGS" ${CMAKE_FLAGS:-}
 cmake --build "$build"
 cpack --config "$build/CPackConfig.cmake" -B "$out"
