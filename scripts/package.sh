@@ -25,6 +25,9 @@ export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 
+# A compiler cache's base_dir (ccache) would turn the source paths relative to the build folder,
+# where no prefix map reaches them; empty turns that off for this build.
+export CCACHE_BASEDIR=
 # The build folder, wherever it lies, is named the same in the programs' debug data (and so in their
 # build IDs); this map comes last so it wins over the source folder's for paths inside both.
 mkdir -p "$build"
