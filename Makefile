@@ -4,47 +4,65 @@
 BUILD   ?= build
 PROGRAM ?= mazerun
 CMAKE_FLAGS ?=
+# `make package`: the lean, hardened build of what ships and the two .deb files (scripts/package.sh).
+PACKAGE_BUILD ?= build-package
 
 # configure-tree DIR PRESET: configures DIR from the preset once; later builds let CMake re-run itself.
 configure-tree = @test -f $(1)/build.ninja || cmake --preset $(2) -B $(1) $(CMAKE_FLAGS)
 
-.PHONY: all deps configure build run test package clean
+.PHONY: all deps deps-run configure configure-run build run test package uninstall clean
 
 all: build
 
+# Two groups of Debian packages (scripts/install-deps.sh): `run` for `make run`, `all` for the rest.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh all
+
+deps-run:
+	@scripts/install-deps.sh run
 
 configure: deps
 	$(call configure-tree,$(BUILD),default)
 
+# `make run` wants only the run group: a tree it configures first has no tests or benchmarks
+# (QUORVEL_TESTS=OFF, which needs no test library); `make build` later turns them on.
+configure-run: deps-run
+	$(call configure-tree,$(BUILD),default) -DQUORVEL_TESTS=OFF
+
+# Configures again first, so a tree configured before `deps` installed mdlconvert's libraries (by
+# `make run`, say) builds it now.
 build: configure
+	@grep -q '^QUORVEL_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake $(BUILD) -DQUORVEL_TESTS=ON -DQUORVEL_BENCH=ON
+	@cmake $(BUILD) >/dev/null
 	cmake --build $(BUILD)
 
-# Builds only what it runs: the programs and the default assets (not the tests or benchmarks).
-run: configure
+# Builds only what it runs and what an install takes: the programs, the default assets, the icon
+# and pages (not the tests or benchmarks).
+run: configure-run
 	cmake --build $(BUILD) --target runnables
 	scripts/run.sh $(BUILD) $(PROGRAM)
 
-# Configures again first: a tree configured before deps installed mdlconvert's libraries gets it now.
 test: build
-	@cmake $(BUILD) >/dev/null
-	cmake --build $(BUILD)
 	ctest --preset default --test-dir $(BUILD)
 
 # Blender's checks of mdlconvert (label blender; Blender starts in a few seconds per test).
 .PHONY: test-blender
 test-blender: build
-	@cmake $(BUILD) >/dev/null
-	cmake --build $(BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure -L blender
 
-# The Debian package (CPack), from the default build: $(BUILD)/quorvel_<version>_<arch>.deb.
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian packages, quorvel and quorvel-tools, from a lean build with Debian's hardening flags:
+# $(PACKAGE_BUILD)/quorvel_<version>_<arch>.deb and quorvel-tools_<version>_<arch>.deb.
+package: deps
+	scripts/package.sh $(PACKAGE_BUILD)
+
+# Removes what `cmake --install ... --prefix PREFIX` wrote, from the list the install keeps in the
+# prefix (share/quorvel/install_manifest.txt).
+uninstall:
+	@test -n "$(PREFIX)" || { echo "make uninstall: give the prefix: make uninstall PREFIX=DIR" >&2; exit 2; }
+	scripts/uninstall.sh "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)
 
 # Hardening: fuzzing (clang-14 + libFuzzer), the whole test suite under ASan + UBSan, a long soak.
 FUZZ_BUILD   ?= build-fuzz

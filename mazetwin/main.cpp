@@ -17,6 +17,7 @@
 #include "walker/motion.h"
 #include "walker/timer.h"
 #include "walker/view_setup.h"
+#include "walker/window_class.h"
 #include "world/maze_map.h"
 
 #include <GL/freeglut.h>
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     mainWindowId = glutCreateWindow("Quorvel");
     if (mainWindowId == 0) std::exit(1);
+    setWindowClass("mazetwin", "quorvel-mazetwin");
     printHelp();
     initWalkerState();
     glutReshapeFunc(onMainReshape);

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build, the tests and the tools need and is missing.
+# Installs, from Debian's packages, what a group of tasks needs and is missing:
+#   install-deps.sh run    what `make run` needs: build the programs and show a game on a virtual
+#                          display (also enough for the lean build, -DQUORVEL_TESTS=OFF)
+#   install-deps.sh [all]  everything: the build with tests, the tests themselves, packaging, fuzzing
 # Does nothing (and asks for nothing) when everything is already there.
 set -euo pipefail
 
-packages=(
+group=${1:-all}
+
+# `make run`: compilers and build tools, the libraries the programs link, and what scripts/run.sh
+# uses to show the game without a display (Xvfb, xdotool, xwd from x11-apps, ImageMagick's convert).
+run_packages=(
     cmake ninja-build g++ make pkg-config
-    freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev libosmesa6-dev libpng-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils x11-apps imagemagick
-    clang-14 libclang-rt-14-dev
-    # Installing and packaging: CPack's .deb (dpkg-shlibdeps), its checks, the manual pages' checks.
-    dpkg-dev lintian groff man-db desktop-file-utils
+    freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libjpeg62-turbo-dev libosmesa6-dev
+    libpng-dev
+    xvfb xauth xdotool x11-apps imagemagick
 )
 
 # mdlconvert (glTF <-> studio model) and its checks; the games and `make run` need none of these.
@@ -22,16 +26,41 @@ mdlconvert_packages=(
 )
 # npm comes with NodeSource's nodejs, which conflicts with Debian's npm package.
 command -v npm >/dev/null 2>&1 || mdlconvert_packages+=(npm)
-packages+=("${mdlconvert_packages[@]}")
 
 # The Khronos glTF validator, pinned by tests/gltf/package-lock.json, into tests/gltf/node_modules.
 install_gltf_validator() {
+    [ "$group" = all ] || return 0
     local dir
     dir="$(cd "$(dirname "$0")/.." && pwd)/tests/gltf"
     [ -f "$dir/node_modules/gltf-validator/package.json" ] && return 0
     echo "install-deps: installing the glTF validator into $dir/node_modules"
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
+
+# Everything else, for the whole build, `make test`, `make package` and `make fuzz`; a new tool or
+# test dependency goes here.
+all_packages=(
+    "${run_packages[@]}"
+    # Unit tests and benchmarks.
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # The window tests read window properties (xprop, xwininfo).
+    x11-utils
+    # Fuzzing: clang's libFuzzer.
+    clang-14 libclang-rt-14-dev
+    # Packaging and its checks: the build flags and dpkg-shlibdeps, the version in git, lintian,
+    # the manual pages, desktop entries and AppStream metadata.
+    dpkg-dev git lintian groff man-db desktop-file-utils appstream
+    "${mdlconvert_packages[@]}"
+)
+
+case $group in
+    run) packages=("${run_packages[@]}") ;;
+    all) packages=("${all_packages[@]}") ;;
+    *)
+        echo "install-deps: unknown group '$group' (run or all)" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

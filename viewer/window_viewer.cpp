@@ -8,6 +8,7 @@
 #include "viewer/memory_guard.h"
 #include "viewer/texture_export.h"
 #include "viewer/viewer_frame.h"
+#include "walker/window_class.h"
 
 #include <GL/freeglut.h>
 
@@ -204,6 +205,7 @@ void runWindowViewer(const char* programName, const std::string& modelPath) {
     state = new WindowState;
     state->fileName = std::filesystem::path(modelPath).filename().string();
     if (glutCreateWindow(("mdlview: " + state->fileName).c_str()) == 0) std::exit(1);
+    setWindowClass("mdlview", "quorvel-mdlview");
     // Closing the window is a normal way to quit.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_EXIT);
     prepareViewerContext();

@@ -9,6 +9,7 @@
 #include "walker/motion.h"
 #include "walker/timer.h"
 #include "walker/view_setup.h"
+#include "walker/window_class.h"
 #include "world/maze_map.h"
 
 #include <GL/freeglut.h>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         glutInitWindowSize(800, 600);
         if (glutCreateWindow("Quorvel") == 0) std::exit(1);
     }
+    setWindowClass("mazerun", "quorvel-mazerun");
     setUpView(1, avatar);
 
     glutReshapeFunc(onReshape);

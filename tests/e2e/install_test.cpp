@@ -84,13 +84,55 @@ TEST_F(InstalledTree, InstallsNothingOutsideThePrefix) {
         const bool inside = relative.rfind("opt/quorvel-test/", 0) == 0;
         EXPECT_TRUE(onTheWay || inside) << relative << " lies outside the prefix";
     }
-    EXPECT_EQ(fileNames(readTree(stage.path() / "opt/quorvel-test")),
-              fileNames(readTree(prefix())));
+    // The manifest for uninstalling is the prefix install's alone: a staging area belongs to the
+    // package manager that takes it.
+    std::vector<std::string> inPrefix = fileNames(readTree(prefix()));
+    std::erase(inPrefix, manifestPath);
+    EXPECT_EQ(fileNames(readTree(stage.path() / "opt/quorvel-test")), inPrefix);
+}
+
+// A tree only configured (or built in part, as by a single target) has files missing: the install
+// says what to build and writes nothing, instead of stopping half way.
+TEST(InstallFromAnUnbuiltTree, RefusesBeforeWritingAnything) {
+    ScratchDir scratch("unbuilt");
+    const fs::path build = scratch.path() / "build", prefix = scratch.path() / "prefix";
+    ExitResult configured;
+    const std::string log = runCommand({QUORVEL_CMAKE_COMMAND, "-S", QUORVEL_SOURCE_DIR, "-B",
+                                        build.string(), "-G", "Ninja", "-DQUORVEL_TESTS=OFF"},
+                                       {}, 120s, &configured);
+    ASSERT_TRUE(configured.exited && configured.status == 0) << log;
+
+    ChildProcess install(
+        {QUORVEL_CMAKE_COMMAND, "--install", build.string(), "--prefix", prefix.string()});
+    const ExitResult result = install.wait(60s);
+    ASSERT_TRUE(result.exited);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(install.errorOutput().find("is not built, so nothing was installed"),
+              std::string::npos)
+        << install.errorOutput();
+    EXPECT_NE(install.errorOutput().find("cmake --build \"" + build.string() + "\""),
+              std::string::npos)
+        << install.errorOutput();
+    EXPECT_FALSE(fs::exists(prefix)) << "the refused install wrote into the prefix";
+}
+
+std::string desktopEntryKey(const fs::path& entry, const std::string& key) {
+    const Bytes bytes = readBytes(entry);
+    const std::string text(bytes.begin(), bytes.end());
+    std::smatch value;
+    if (!std::regex_search(text, value, std::regex("\n" + key + "=([^\n]*)"))) return "";
+    return value[1];
+}
+
+// The window's X class as xprop reads it: instance and class, each quoted.
+std::string windowClass(const VirtualDisplay& display, unsigned long window) {
+    return display.tool({"xprop", "-id", std::to_string(window), "WM_CLASS"});
 }
 
 // Started from an empty folder, the launcher still finds the game's files; the toolkit's -display
 // option reaches the game (DISPLAY names no server, so only the argument can open the window), and
-// ESC's status 1 comes back through the launcher.
+// ESC's status 1 comes back through the launcher. The window carries the X class the game's
+// desktop entry names (StartupWMClass), so a dock ties the two.
 TEST_F(InstalledTree, LaunchersStartTheGamesFromAnyFolder) {
     for (const char* program : {"mazerun", "mazetwin"}) {
         SCOPED_TRACE(program);
@@ -101,8 +143,27 @@ TEST_F(InstalledTree, LaunchersStartTheGamesFromAnyFolder) {
                           elsewhere.path().string(), {{"DISPLAY", ":none"}});
         const unsigned long window = display.findWindow("Quorvel");
         ASSERT_NE(window, 0u) << game.output() << game.errorOutput();
+        const std::string startupClass = desktopEntryKey(
+            prefix() / "share/applications" / ("quorvel-" + std::string(program) + ".desktop"),
+            "StartupWMClass");
+        EXPECT_EQ(startupClass, "quorvel-" + std::string(program));
+        EXPECT_EQ(windowClass(display, window), "WM_CLASS(STRING) = \"" + std::string(program) +
+                                                    "\", \"" + startupClass + "\"\n");
         expectEscQuits(display, window, game);
     }
+}
+
+TEST_F(InstalledTree, ViewerWindowCarriesItsClass) {
+    VirtualDisplay display(1024, 768);
+    ASSERT_TRUE(display.ok());
+    ScratchDir elsewhere("elsewhere");
+    ChildProcess view(
+        {(prefix() / "bin/mdlview").string(), (prefix() / "share/quorvel/homer.mdl").string()},
+        elsewhere.path().string(), display.env());
+    const unsigned long window = display.findWindow("mdlview: homer.mdl");
+    ASSERT_NE(window, 0u) << view.output() << view.errorOutput();
+    EXPECT_EQ(windowClass(display, window),
+              "WM_CLASS(STRING) = \"mdlview\", \"quorvel-mdlview\"\n");
 }
 
 TEST_F(InstalledTree, ModelToolsFromThePrefixTakeTheInstalledCharacter) {
@@ -113,7 +174,6 @@ TEST_F(InstalledTree, ModelToolsFromThePrefixTakeTheInstalledCharacter) {
     ASSERT_TRUE(result.exited) << info.errorOutput();
     EXPECT_EQ(result.status, 0) << info.output();
     EXPECT_NE(info.output().find("verdict: valid"), std::string::npos) << info.output();
-#ifdef QUORVEL_HAS_MDLVIEW
     // A picture without any display, as on a server.
     const std::string png = elsewhere.file("walk.png");
     ChildProcess view({(prefix() / "bin/mdlview").string(), "--shot", png, "--sequence", "walk",
@@ -123,14 +183,19 @@ TEST_F(InstalledTree, ModelToolsFromThePrefixTakeTheInstalledCharacter) {
     ASSERT_TRUE(shot.exited) << view.errorOutput();
     EXPECT_EQ(shot.status, 0) << view.output() << view.errorOutput();
     EXPECT_EQ(runCommand({"identify", "-format", "%w %h", png}), "64 48");
-#endif
 }
 
+// Each page renders cleanly and names the version CMake's project gives, as the packages do.
 TEST_F(InstalledTree, ManualPagesRenderWithoutWarnings) {
     for (const InstalledFile& page : expectedFiles()) {
         if (page.path.rfind("share/man/", 0) != 0) continue;
         SCOPED_TRACE(page.path);
         expectManualPageRenders(prefix() / page.path);
+        const Bytes bytes = readBytes(prefix() / page.path);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_NE(text.substr(0, text.find('\n')).find("\"quorvel " QUORVEL_VERSION "\""),
+                  std::string::npos)
+            << "the page's header names another version";
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 namespace testsupport {
 
@@ -14,11 +16,17 @@ std::vector<int> iconSizes() {
     return {16, 32, 48, 64, 128, 256};
 }
 
+std::vector<std::string> toolNames() {
+    std::vector<std::string> names;
+    std::istringstream list(QUORVEL_TOOLS);
+    for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+    return names;
+}
+
 std::vector<InstalledFile> expectedFiles() {
     std::vector<InstalledFile> files = {
         {"bin/mazerun", true},
         {"bin/mazetwin", true},
-        {"bin/mdlinfo", true},
         {"lib/quorvel/mazerun", true},
         {"lib/quorvel/mazetwin", true},
         {"share/quorvel/homer.mdl"},
@@ -28,20 +36,18 @@ std::vector<InstalledFile> expectedFiles() {
         {"share/quorvel/Chao.jpg"},
         {"share/man/man6/mazerun.6"},
         {"share/man/man6/mazetwin.6"},
-        {"share/man/man1/mdlinfo.1"},
         {"share/applications/quorvel-mazerun.desktop"},
         {"share/applications/quorvel-mazetwin.desktop"},
+        {"share/metainfo/quorvel.metainfo.xml"},
         {"share/doc/quorvel/copyright"},
         {"share/doc/quorvel/changelog.Debian.gz"},
+        {"share/doc/quorvel-tools/copyright", false, "quorvel-tools"},
+        {"share/doc/quorvel-tools/changelog.Debian.gz", false, "quorvel-tools"},
     };
-#ifdef QUORVEL_HAS_MDLVIEW
-    files.push_back({"bin/mdlview", true});
-    files.push_back({"share/man/man1/mdlview.1"});
-#endif
-#ifdef QUORVEL_HAS_MDLCONVERT
-    files.push_back({"bin/mdlconvert", true});
-    files.push_back({"share/man/man1/mdlconvert.1"});
-#endif
+    for (const std::string& tool : toolNames()) {
+        files.push_back({"bin/" + tool, true, "quorvel-tools"});
+        files.push_back({"share/man/man1/" + tool + ".1", false, "quorvel-tools"});
+    }
     for (const int size : iconSizes()) {
         const std::string side = std::to_string(size);
         files.push_back({"share/icons/hicolor/" + side + "x" + side + "/apps/quorvel.png"});
@@ -85,17 +91,57 @@ std::string cmakeInstall(const fs::path& prefix, const fs::path& destdir) {
            install.errorOutput();
 }
 
-void expectManualPageRenders(const fs::path& page) {
-    ChildProcess man({"man", "--warnings=w", "-l", page.string()}, "",
-                     {{"MANWIDTH", "80"}, {"LC_ALL", "C.UTF-8"}, {"MANPAGER", "cat"}});
+namespace {
+
+std::string renderPage(const fs::path& page, int width, const char* locale) {
+    ChildProcess man(
+        {"man", "--warnings=w", "-l", page.string()}, "",
+        {{"MANWIDTH", std::to_string(width)}, {"LC_ALL", locale}, {"MANPAGER", "cat"}});
     const ExitResult result = man.wait(30s);
-    ASSERT_TRUE(result.exited);
+    EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(man.errorOutput(), "") << "groff warnings";
-    const std::string text = man.output();
+    EXPECT_EQ(man.errorOutput(), "") << "groff warnings at width " << width;
+    return man.output();
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) all.push_back(word);
+    return all;
+}
+
+} // namespace
+
+void expectManualPageRenders(const fs::path& page) {
+    const std::string text = renderPage(page, 80, "C.UTF-8");
     for (const char* section : {"\nNAME\n", "\nSYNOPSIS\n", "\nDESCRIPTION\n", "\nFILES\n",
                                 "\nEXIT STATUS\n", "\nEXAMPLES\n", "\nSEE ALSO\n"})
         EXPECT_NE(text.find(section), std::string::npos) << "no section " << section;
+
+    // At a width no paragraph fills, no word is broken: the page's own words, hyphens and all.
+    std::set<std::string> written;
+    for (const std::string& word : words(renderPage(page, 1000, "C"))) written.insert(word);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        for (const int width : {72, 80, 100}) {
+            const std::vector<std::string> lines = [&] {
+                std::vector<std::string> all;
+                std::istringstream in(renderPage(page, width, locale));
+                for (std::string line; std::getline(in, line);) all.push_back(line);
+                return all;
+            }();
+            for (size_t i = 0; i + 1 < lines.size(); ++i) {
+                const std::vector<std::string> here = words(lines[i]), next = words(lines[i + 1]);
+                if (here.empty() || next.empty() || !here.back().ends_with("-")) continue;
+                const std::string joined = here.back() + next.front();
+                EXPECT_TRUE(written.count(joined) == 1)
+                    << page.filename() << " at width " << width << " (" << locale
+                    << ") breaks a word the page does not hyphenate:\n"
+                    << lines[i] << "\n"
+                    << lines[i + 1];
+            }
+        }
+    }
 }
 
 } // namespace testsupport

@@ -14,10 +14,15 @@ namespace testsupport {
 struct InstalledFile {
     std::string path; // relative to the prefix
     bool executable = false;
+    std::string package = "quorvel"; // the Debian package that holds it
 };
 
 // Every file a Debian user looks for, relative to the prefix (manual pages uncompressed).
 std::vector<InstalledFile> expectedFiles();
+// The model tools the build installs (QUORVEL_TOOLS in packaging/install.cmake).
+std::vector<std::string> toolNames();
+// Where the install keeps its manifest for uninstalling, relative to the prefix.
+inline const char* manifestPath = "share/quorvel/install_manifest.txt";
 std::vector<int> iconSizes();
 
 struct TreeFile {
@@ -36,7 +41,8 @@ std::string cmakeInstall(const std::filesystem::path& prefix,
                          const std::filesystem::path& destdir = {});
 
 // `man -l` renders the page with every groff warning on, prints no warning and has the sections
-// each page of ours gives.
+// each page of ours gives; at widths 72, 80 and 100, in the C locale (where groff hyphenates) and
+// C.UTF-8, no line ends in a hyphen the page's text does not have.
 void expectManualPageRenders(const std::filesystem::path& page);
 
 } // namespace testsupport
