@@ -195,15 +195,8 @@ void drawUvView(ViewerSession& s, int width, int height) {
     glDisable(GL_TEXTURE_2D);
     InspectState::UvLines& lines = s.inspect.uvLines;
     if (lines.texture != in.uvTexture || lines.skinFamily != s.instance.skinFamily) {
-        lines = {in.uvTexture, s.instance.skinFamily, {}};
-        for (const UvTriangle& tri : uvTriangles(s.instance, in.uvTexture))
-            for (int k = 0; k < 3; ++k) {
-                const int next = (k + 1) % 3;
-                lines.points.insert(lines.points.end(),
-                                    {tri.st[std::size_t(2 * k)], tri.st[std::size_t(2 * k + 1)],
-                                     tri.st[std::size_t(2 * next)],
-                                     tri.st[std::size_t(2 * next + 1)]});
-            }
+        lines = {in.uvTexture, s.instance.skinFamily,
+                 uvEdgeLines(uvTriangles(s.instance, in.uvTexture))};
     }
     glLineWidth(1.0f);
     glColor3f(1.0f, 1.0f, 0.0f);
