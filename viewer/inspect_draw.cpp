@@ -3,6 +3,7 @@
 #include "viewer/inspect_draw.h"
 
 #include "studio/mesh_prepare.h"
+#include "viewer/glyph_atlas.h"
 #include "viewer/mesh_overlays.h"
 #include "viewer/model_survey.h"
 
@@ -49,11 +50,6 @@ void backing(int x0, int y0, int x1, int y1) {
     glDisable(GL_BLEND);
 }
 
-void text(int x, int y, const std::string& s) {
-    glRasterPos2i(x, y);
-    glutBitmapString(GLUT_BITMAP_8_BY_13, reinterpret_cast<const unsigned char*>(s.c_str()));
-}
-
 // Lines on a dark box at (left, top); the first is a title, a line starting with '>' is the
 // marked row (drawn on a highlight bar).
 void textBox(const std::vector<std::string>& lines, int left, int top) {
@@ -61,19 +57,21 @@ void textBox(const std::vector<std::string>& lines, int left, int top) {
     for (const auto& l : lines) longest = std::max(longest, l.size());
     const int w = int(longest) * charWidth + 16, h = int(lines.size()) * lineHeight + 8;
     backing(left, top, left + w, top + h);
+    // A bar covers only its own line's rows, so the bars go first and the text after in one draw.
+    std::vector<GlyphVertex> quads;
     int y = top + lineHeight;
     for (std::size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
+        TextColour colour{0.85f, 0.88f, 0.92f};
         if (!lines[i].empty() && lines[i][0] == '>') {
             glColor3f(0.1f, 0.45f, 0.75f);
             glRecti(left + 2, y - lineHeight + 4, left + w - 2, y + 3);
-            glColor3f(1.0f, 1.0f, 1.0f);
+            colour = {1.0f, 1.0f, 1.0f};
         } else if (i == 0) {
-            glColor3f(1.0f, 0.85f, 0.45f);
-        } else {
-            glColor3f(0.85f, 0.88f, 0.92f);
+            colour = {1.0f, 0.85f, 0.45f};
         }
-        text(left + 8, y, lines[i]);
+        appendTextQuads(quads, left + 8, y, lines[i], colour);
     }
+    drawGlyphs(quads);
 }
 
 void vertex(const Vec3& p) {
@@ -197,15 +195,8 @@ void drawUvView(ViewerSession& s, int width, int height) {
     glDisable(GL_TEXTURE_2D);
     InspectState::UvLines& lines = s.inspect.uvLines;
     if (lines.texture != in.uvTexture || lines.skinFamily != s.instance.skinFamily) {
-        lines = {in.uvTexture, s.instance.skinFamily, {}};
-        for (const UvTriangle& tri : uvTriangles(s.instance, in.uvTexture))
-            for (int k = 0; k < 3; ++k) {
-                const int next = (k + 1) % 3;
-                lines.points.insert(lines.points.end(),
-                                    {tri.st[std::size_t(2 * k)], tri.st[std::size_t(2 * k + 1)],
-                                     tri.st[std::size_t(2 * next)],
-                                     tri.st[std::size_t(2 * next + 1)]});
-            }
+        lines = {in.uvTexture, s.instance.skinFamily,
+                 uvEdgeLines(uvTriangles(s.instance, in.uvTexture))};
     }
     glLineWidth(1.0f);
     glColor3f(1.0f, 1.0f, 0.0f);
@@ -217,12 +208,13 @@ void drawUvView(ViewerSession& s, int width, int height) {
     glDrawArrays(GL_LINES, 0, GLsizei(lines.points.size() / 2));
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
-    glColor3f(1.0f, 0.85f, 0.45f);
     char line[200];
     std::snprintf(line, sizeof line, "UV view: texture %d/%d %s %dx%d at %gx   U next   E export",
                   in.uvTexture, int(in.textures.size()), t.name.c_str(), t.width, t.height,
                   double(fit.scale));
-    text(10, titleY, line);
+    std::vector<GlyphVertex> quads;
+    appendTextQuads(quads, 10, titleY, line, {1.0f, 0.85f, 0.45f});
+    drawGlyphs(quads);
     endPixels();
 }
 
@@ -255,17 +247,14 @@ void drawInspectionPanels(ViewerSession& s, int width, int height) {
         bottom.push_back(line);
     }
     if (!in.status.empty()) bottom.push_back(in.status);
+    std::vector<GlyphVertex> quads;
     int y = height - 10 - int(bottom.size()) * lineHeight + lineHeight - 3;
     for (std::size_t i = 0; i < bottom.size(); ++i, y += lineHeight) {
         const bool refusal = in.statusIsRefusal && i + 1 == bottom.size();
-        glColor3f(0, 0, 0);
-        text(11, y + 1, bottom[i]);
-        if (refusal)
-            glColor3f(1.0f, 0.35f, 0.3f);
-        else
-            glColor3f(0.6f, 1.0f, 0.6f);
-        text(10, y, bottom[i]);
+        appendShadowedText(quads, 10, y, bottom[i],
+                           refusal ? TextColour{1.0f, 0.35f, 0.3f} : TextColour{0.6f, 1.0f, 0.6f});
     }
+    drawGlyphs(quads);
     endPixels();
 }
 

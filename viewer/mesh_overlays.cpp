@@ -138,4 +138,19 @@ Fit fitTexture(int w, int h, int areaW, int areaH) {
     return fit;
 }
 
+std::vector<float> uvEdgeLines(const std::vector<UvTriangle>& triangles) {
+    std::vector<float> points;
+    std::set<std::array<float, 4>> seen;
+    for (const UvTriangle& tri : triangles)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t next = (k + 1) % 3;
+            const std::array<float, 4> edge{tri.st[2 * k], tri.st[2 * k + 1], tri.st[2 * next],
+                                            tri.st[2 * next + 1]};
+            const std::array<float, 4> reversed{edge[2], edge[3], edge[0], edge[1]};
+            if (!seen.insert(std::min(edge, reversed)).second) continue;
+            points.insert(points.end(), edge.begin(), edge.end());
+        }
+    return points;
+}
+
 } // namespace viewer

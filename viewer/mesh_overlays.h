@@ -36,6 +36,9 @@ struct UvTriangle {
 // The triangles, from every submodel of every body part, of the meshes whose skin slot shows
 // texture `texture` in the instance's skin family.
 std::vector<UvTriangle> uvTriangles(const ModelInstance& instance, int texture);
+// The triangles' edges as line ends (s, t, s, t per edge), each edge once however many triangles
+// share it, in either direction: neighbours share edges, and submodels often share a whole layout.
+std::vector<float> uvEdgeLines(const std::vector<UvTriangle>& triangles);
 
 struct Fit {
     float left = 0, top = 0, scale = 1;

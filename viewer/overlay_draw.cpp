@@ -1,5 +1,6 @@
 #include "viewer/overlay_draw.h"
 
+#include "viewer/glyph_atlas.h"
 #include "viewer/texture_pages.h"
 
 #include <GL/freeglut.h>
@@ -35,15 +36,6 @@ void end2d() {
     glPopAttrib();
 }
 
-void text(int x, int y, const std::string& s, float r, float g, float b) {
-    glColor3f(0, 0, 0); // a shadow keeps the text readable over the model
-    glRasterPos2i(x + 1, y + 1);
-    glutBitmapString(GLUT_BITMAP_8_BY_13, reinterpret_cast<const unsigned char*>(s.c_str()));
-    glColor3f(r, g, b);
-    glRasterPos2i(x, y);
-    glutBitmapString(GLUT_BITMAP_8_BY_13, reinterpret_cast<const unsigned char*>(s.c_str()));
-}
-
 void rect(int x0, int y0, int x1, int y1, float shade, float alpha) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -69,10 +61,12 @@ void drawTextLines(const std::vector<std::string>& lines, int width, int height,
         y = (height - h) / 2 + 10 + lineHeight - 3;
         rect(x - 15, y - lineHeight - 7, x - 15 + w, y - lineHeight - 7 + h, 0.05f, 0.85f);
     }
+    std::vector<GlyphVertex> quads;
     for (const auto& l : lines) {
-        text(x, y, l, 1.0f, 1.0f, panel ? 0.8f : 1.0f);
+        appendShadowedText(quads, x, y, l, {1.0f, 1.0f, panel ? 0.8f : 1.0f});
         y += lineHeight;
     }
+    drawGlyphs(quads);
     end2d();
 }
 
@@ -82,7 +76,9 @@ int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int widt
     begin2d(width, height);
     rect(0, 0, width, height, 0.1f, 0.92f);
     const TextureArea area = textureArea(width, height);
-    text(area.left, area.headerY, texturePageLine(pages, page, int(list.size())), 1.0f, 1.0f, 1.0f);
+    std::vector<GlyphVertex> quads;
+    appendShadowedText(quads, area.left, area.headerY,
+                       texturePageLine(pages, page, int(list.size())), {1.0f, 1.0f, 1.0f});
     if (!pages.empty())
         for (const TextureCell& cell : pages[std::size_t(page)]) {
             glEnable(GL_TEXTURE_2D);
@@ -96,8 +92,10 @@ int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int widt
             glTexCoord2f(0, 1), glVertex2i(x0, y1);
             glEnd();
             glDisable(GL_TEXTURE_2D);
-            text(x0, y1 + lineHeight, cell.label, 0.9f, 0.9f, 0.6f);
+            appendShadowedText(quads, x0, y1 + lineHeight, cell.label, {0.9f, 0.9f, 0.6f});
         }
+    drawGlyphs(
+        quads); // the labels sit below their pictures: drawn after them all, they look the same
     end2d();
     return page;
 }

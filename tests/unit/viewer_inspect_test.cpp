@@ -192,6 +192,20 @@ TEST(ViewerMeshOverlays, NormalsAndUvTrianglesOfTheSampleModel) {
     EXPECT_EQ(fitTexture(0, 5, 10, 10).scale, 1.0f);
 }
 
+TEST(ViewerMeshOverlays, UvEdgesOnceEachWhicheverWayTheyRun) {
+    // Two triangles sharing the edge (0,0)-(4,4) (the second runs it backwards), and a copy of the
+    // first, as another submodel with the same layout gives.
+    const std::vector<UvTriangle> triangles = {
+        {{0, 0, 4, 0, 4, 4}}, {{4, 4, 0, 4, 0, 0}}, {{0, 0, 4, 0, 4, 4}}};
+    const std::vector<float> lines = uvEdgeLines(triangles);
+    const std::vector<float> expected = {0,      0, 4, 0, /**/ 4, 0, 4, 4, /**/ 4, 4, 0, 0,
+                                         /**/ 4, 4, 0, 4, /**/ 0, 4, 0, 0};
+    EXPECT_EQ(lines, expected);
+    // Edges that differ in one end by the least step are both kept.
+    const float near = std::nextafter(4.0f, 5.0f);
+    EXPECT_EQ(uvEdgeLines({{{0, 0, 4, 0, 4, 4}}, {{0, 0, near, 0, 4, 4}}}).size(), 4u * 5);
+}
+
 TEST(ViewerScreenshot, NameFromModelSequenceAndFrame) {
     EXPECT_EQ(screenshotName("homer.mdl", "walk", 12.7f), "homer-walk-12.png");
     EXPECT_EQ(screenshotName("HOMER.MDL", "Look Around", 0.0f), "HOMER-Look_Around-0.png");
