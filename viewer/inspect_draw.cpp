@@ -6,6 +6,7 @@
 #include "viewer/glyph_atlas.h"
 #include "viewer/mesh_overlays.h"
 #include "viewer/model_survey.h"
+#include "viewer/overlay_draw.h"
 
 #include <GL/freeglut.h>
 
@@ -16,31 +17,6 @@ namespace viewer {
 namespace {
 
 constexpr int lineHeight = 15, charWidth = 8;
-
-// Window pixels with y down, no lighting, texturing or depth; undone by endPixels.
-void beginPixels(int width, int height) {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT |
-                 GL_LINE_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void endPixels() {
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
-}
 
 void backing(int x0, int y0, int x1, int y1) {
     glEnable(GL_BLEND);

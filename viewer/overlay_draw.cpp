@@ -9,16 +9,13 @@
 
 namespace viewer {
 
-namespace {
-
-constexpr int lineHeight = browserLineHeight;
-
-// Window pixels with y down, no lighting, texturing or depth; undone by end2d.
-void begin2d(int width, int height) {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT);
+void beginPixels(int width, int height) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -28,13 +25,17 @@ void begin2d(int width, int height) {
     glLoadIdentity();
 }
 
-void end2d() {
+void endPixels() {
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
 }
+
+namespace {
+
+constexpr int lineHeight = browserLineHeight;
 
 void rect(int x0, int y0, int x1, int y1, float shade, float alpha) {
     glEnable(GL_BLEND);
@@ -51,7 +52,7 @@ int overlayColumns(int width) {
 }
 
 void drawTextLines(const std::vector<std::string>& lines, int width, int height, bool panel) {
-    begin2d(width, height);
+    beginPixels(width, height);
     int x = 10, y = 10 + lineHeight;
     if (panel) {
         std::size_t longest = 0;
@@ -67,13 +68,13 @@ void drawTextLines(const std::vector<std::string>& lines, int width, int height,
         y += lineHeight;
     }
     drawGlyphs(quads);
-    end2d();
+    endPixels();
 }
 
 int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int width, int height) {
     const auto pages = texturePages(list, width, height);
     page = pages.empty() ? 0 : std::clamp(page, 0, int(pages.size()) - 1);
-    begin2d(width, height);
+    beginPixels(width, height);
     rect(0, 0, width, height, 0.1f, 0.92f);
     const TextureArea area = textureArea(width, height);
     std::vector<GlyphVertex> quads;
@@ -96,7 +97,7 @@ int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int widt
         }
     drawGlyphs(
         quads); // the labels sit below their pictures: drawn after them all, they look the same
-    end2d();
+    endPixels();
     return page;
 }
 

@@ -9,6 +9,11 @@
 
 namespace viewer {
 
+// Window pixels with y down and no lighting, texturing, depth test or culling, for everything
+// drawn over the scene; endPixels puts back the matrices and the state.
+void beginPixels(int width, int height);
+void endPixels();
+
 // Characters of the overlay's font that fit across a window of the given width beside the margin.
 int overlayColumns(int width);
 
