@@ -14,7 +14,7 @@
 #include "studio/model_files.h"
 #include "studio/texture_upload.h"
 #include "studio/tick_clock.h"
-#include "viewer/inspect_actions.h"
+#include "viewer/model_actions.h"
 #include "viewer/texture_export.h"
 #include "viewer/viewer_frame.h"
 #include "viewer/window_viewer.h"
@@ -65,7 +65,7 @@ void viewerFrame(benchmark::State& state) {
 // Every overlay and panel at once, on the same model and window.
 void viewerFrameAllPanels(benchmark::State& state) {
     viewer::ViewerSession& s = *session;
-    viewer::InspectState& in = s.inspect;
+    viewer::PanelState& in = s.panels;
     s.help = s.textureBrowser = s.settings.skeleton = true;
     in.sequenceList = in.boneList = in.normals = true;
     in.selectedBone = 5;

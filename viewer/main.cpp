@@ -1,7 +1,7 @@
 // mdlview [MODEL.mdl]: looks at a studio model in a window; with --shot or --sheet, makes a PNG of
 // it without any display. Exit status: 0 done (Esc or closing the window included), 1 a model the
-// loader refuses (its line on stderr after "mdlview: ") or a picture that could not be written, 2 a wrong command line or options the
-// model does not have.
+// loader refuses (its line on stderr after "mdlview: ") or a picture that could not be written, 2 a
+// wrong command line or options the model does not have.
 #include "studio/model_files.h"
 #include "viewer/offscreen_pictures.h"
 #include "viewer/viewer_options.h"

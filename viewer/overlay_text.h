@@ -16,8 +16,8 @@ struct FrameStats {
 };
 
 // The overlay's lines, none longer than `columns` characters (the window's width in the overlay's
-// 8-pixel font): sequences numbered as --sequence and the sequence list number them, with their range
-// ("sequence 3 (0-23)"), long lines wrapped.
+// 8-pixel font): sequences numbered as --sequence and the sequence list number them, with their
+// range ("sequence 3 (0-23)"), long lines wrapped.
 std::vector<std::string> overlayLines(const std::string& fileName, const ModelInstance& instance,
                                       const ViewerControls& controls, const FrameStats& stats,
                                       int columns = 128);

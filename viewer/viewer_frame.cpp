@@ -1,8 +1,8 @@
 #include "viewer/viewer_frame.h"
 
-#include "viewer/inspect_actions.h"
-#include "viewer/inspect_draw.h"
+#include "viewer/model_actions.h"
 #include "viewer/overlay_draw.h"
+#include "viewer/panel_draw.h"
 
 #include <chrono>
 
@@ -25,10 +25,10 @@ void frameModel(ViewerSession& s, int width, int height) {
 
 void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tick) {
     advance(s.controls, s.instance, tick);
-    if (s.inspect.screenshotPending) { // the view as shown, without anything drawn over it
-        s.inspect.screenshotPending = false;
+    if (s.panels.screenshotPending) { // the view as shown, without anything drawn over it
+        s.panels.screenshotPending = false;
         drawScene(s.instance, s.camera, width, height, s.settings);
-        drawInspectionScene(s);
+        drawSceneMarks(s);
         writeScreenshot(s, width, height);
     }
     // The UV view covers the whole window: the scene under it is not drawn.
@@ -38,17 +38,17 @@ void drawSessionFrame(ViewerSession& s, int width, int height, std::uint32_t tic
         s.stats.drawMilliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
                 .count();
-        drawInspectionScene(s);
+        drawSceneMarks(s);
         s.stats.triangles = trianglesDrawn(s.instance);
         if (s.textureBrowser)
             s.texturePage = drawTextureBrowser(textures(s.instance), s.texturePage, width, height);
     }
     drawUvView(s, width, height);
-    if (!s.inspect.overlayHidden) {
+    if (!s.panels.overlayHidden) {
         drawTextLines(
             overlayLines(s.fileName, s.instance, s.controls, s.stats, overlayColumns(width)), width,
             height, false);
-        drawInspectionPanels(s, width, height);
+        drawPanels(s, width, height);
     }
     if (s.help) drawTextLines(helpLines(), width, height, true);
 

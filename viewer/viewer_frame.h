@@ -3,9 +3,9 @@
 #pragma once
 
 #include "studio/model_instance.h"
-#include "viewer/inspect_state.h"
 #include "viewer/orbit_camera.h"
 #include "viewer/overlay_text.h"
+#include "viewer/panel_state.h"
 #include "viewer/scene_draw.h"
 #include "viewer/viewer_controls.h"
 
@@ -25,7 +25,7 @@ struct ViewerSession {
     FrameStats stats;
     int framesThisSecond = 0;
     std::uint32_t secondStart = 0;
-    InspectState inspect;
+    PanelState panels;
 };
 
 // After the instance is loaded in the current context: controls, sequence 0 with its blenders at

@@ -3,9 +3,9 @@
 #include "viewer/window_viewer.h"
 
 #include "studio/tick_clock.h"
-#include "viewer/inspect_actions.h"
-#include "viewer/inspect_keys.h"
 #include "viewer/memory_guard.h"
+#include "viewer/model_actions.h"
+#include "viewer/panel_keys.h"
 #include "viewer/texture_export.h"
 #include "viewer/viewer_frame.h"
 #include "walker/window_class.h"
@@ -44,8 +44,7 @@ void onKey(unsigned char key, int, int) {
     WindowState& s = *state;
     ViewerControls& c = s.controls;
     ModelInstance& m = s.instance;
-    if (inspectKey(s, key, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT),
-                   currentTick())) {
+    if (panelKey(s, key, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT), currentTick())) {
         glutPostRedisplay();
         return;
     }
@@ -134,8 +133,8 @@ void onKey(unsigned char key, int, int) {
 
 void onSpecial(int key, int, int) {
     WindowState& s = *state;
-    if (inspectSpecialKey(s, key, glutGetModifiers(), glutGet(GLUT_WINDOW_WIDTH),
-                          glutGet(GLUT_WINDOW_HEIGHT))) {
+    if (panelSpecialKey(s, key, glutGetModifiers(), glutGet(GLUT_WINDOW_WIDTH),
+                        glutGet(GLUT_WINDOW_HEIGHT))) {
         glutPostRedisplay();
         return;
     }

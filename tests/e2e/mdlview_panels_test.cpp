@@ -1,7 +1,8 @@
-// mdlview's inspection keys under a virtual display, each pressed as a user presses it (xdotool)
-// and checked in the window's pixels or in the file it writes: the sequence and bone lists, the
-// normals, the light, the views, the background, the overlay, the screenshot, the UV view and the
-// texture export, reloading a model changed on disk, and the folder's previous and next models.
+// mdlview's panel and view keys under a virtual display, each pressed as a user presses it
+// (xdotool) and checked in the window's pixels or in the file it writes: the sequence and bone
+// lists, the normals, the light, the views, the background, the overlay, the screenshot, the UV
+// view and the texture export, reloading a model changed on disk, and the folder's previous and
+// next models.
 #include "scratch.h"
 #include "studio/records.h"
 #include "tools/modelwriter/model_writer.h"
@@ -100,14 +101,14 @@ int sequenceCount(const std::string& model) {
                                              : recordAt<ModelHeader>(main.data(), 0)->sequenceCount;
 }
 
-TEST(MdlviewInspect, SequenceAndBoneListsNormalsLightViewsBackgroundOverlayAndScreenshot) {
-    ScratchDir dir("mdlview-inspect", ScratchDir::Contents::runFolder);
+TEST(MdlviewPanels, SequenceAndBoneListsNormalsLightViewsBackgroundOverlayAndScreenshot) {
+    ScratchDir dir("mdlview-panels", ScratchDir::Contents::runFolder);
     Viewer v(dir.path().string(), "homer.mdl");
     ASSERT_NE(v.window, 0u) << v.child->errorOutput();
     const int sequences = sequenceCount(dir.file("homer.mdl"));
     ASSERT_GT(sequences, 12);
     v.tap("space");
-    const Picture base = v.shot("e2e-mdlview-inspect-base");
+    const Picture base = v.shot("e2e-mdlview-panels-base");
     EXPECT_EQ(base.count(0, 0, base.width, base.height, listBar), 0);
 
     // The sequence list: its marked row moves a line per sequence; Home, End, Page Down and a
@@ -282,7 +283,7 @@ int occurrences(const std::string& text, const std::string& word) {
     return n;
 }
 
-TEST(MdlviewInspect, UvViewShowsEachTextureWithItsTrianglesAndEExportsIt) {
+TEST(MdlviewPanels, UvViewShowsEachTextureWithItsTrianglesAndEExportsIt) {
     ScratchDir dir("mdlview-uv", ScratchDir::Contents::runFolder);
     const Bytes textureFile = readBytes(dir.file("homerT.mdl"));
     const std::vector<TextureOnDisk> textures = texturesOf(textureFile);
@@ -327,7 +328,7 @@ TEST(MdlviewInspect, UvViewShowsEachTextureWithItsTrianglesAndEExportsIt) {
 
 // The model's files changed on disk while the window shows it: reloaded within a second; a
 // damaged main file refused with its line shown, the last good model kept; put right, back.
-TEST(MdlviewInspect, ReloadsChangedFilesKeepsTheLastGoodModelOnARefusal) {
+TEST(MdlviewPanels, ReloadsChangedFilesKeepsTheLastGoodModelOnARefusal) {
     ScratchDir dir("mdlview-reload", ScratchDir::Contents::runFolder);
     const Bytes main = readBytes(dir.file("homer.mdl"));
     Bytes textures = readBytes(dir.file("homerT.mdl"));
@@ -371,7 +372,7 @@ TEST(MdlviewInspect, ReloadsChangedFilesKeepsTheLastGoodModelOnARefusal) {
     v.quit();
 }
 
-TEST(MdlviewInspect, BracketsOpenThePreviousAndNextModelOfTheFolder) {
+TEST(MdlviewPanels, BracketsOpenThePreviousAndNextModelOfTheFolder) {
     ScratchDir dir("mdlview-folder");
     for (const char* name : {"homer.mdl", "homerT.mdl", "homer01.mdl"})
         fs::copy_file(fs::path(QUORVEL_RUN_DIR) / name, dir.path() / name);

@@ -1,4 +1,4 @@
-#include "viewer/inspect_actions.h"
+#include "viewer/model_actions.h"
 
 #include "pictures/png_writer.h"
 #include "viewer/model_survey.h"
@@ -15,14 +15,14 @@ namespace viewer {
 namespace fs = std::filesystem;
 
 void report(ViewerSession& s, const std::string& line, bool refusal) {
-    s.inspect.status = line;
-    s.inspect.statusIsRefusal = refusal;
+    s.panels.status = line;
+    s.panels.statusIsRefusal = refusal;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 
 void adoptModelFacts(ViewerSession& s, const std::string& path) {
-    InspectState& in = s.inspect;
+    PanelState& in = s.panels;
     in.modelPath = path;
     in.normalPairs.clear();
     in.uvLines = {};
@@ -43,7 +43,7 @@ bool openModel(ViewerSession& s, const std::string& path, bool keepView, int wid
     if (!refused.empty()) {
         takeStoredTextures();
         // The files as they are now: the next change to them is tried again.
-        s.inspect.stamps = stampFiles(s.inspect.watched);
+        s.panels.stamps = stampFiles(s.panels.watched);
         report(s, refused, true);
         return false;
     }
@@ -74,18 +74,18 @@ bool openModel(ViewerSession& s, const std::string& path, bool keepView, int wid
 }
 
 void watchModelFiles(ViewerSession& s, int width, int height, std::uint32_t tick) {
-    if (tick - s.inspect.lastWatch < 250) return;
-    s.inspect.lastWatch = tick;
-    const std::vector<FileStamp> now = stampFiles(s.inspect.watched);
-    if (!filesChanged(s.inspect.stamps, now)) return;
-    s.inspect.stamps = now;
-    openModel(s, s.inspect.modelPath, true, width, height, tick);
+    if (tick - s.panels.lastWatch < 250) return;
+    s.panels.lastWatch = tick;
+    const std::vector<FileStamp> now = stampFiles(s.panels.watched);
+    if (!filesChanged(s.panels.stamps, now)) return;
+    s.panels.stamps = now;
+    openModel(s, s.panels.modelPath, true, width, height, tick);
 }
 
 void stepModel(ViewerSession& s, int step, int width, int height, std::uint32_t tick) {
-    const std::vector<std::string> list = mainModelsBeside(s.inspect.modelPath);
-    const std::string next = neighbourModel(list, s.inspect.modelPath, step);
-    if (next == s.inspect.modelPath || list.size() < 2) {
+    const std::vector<std::string> list = mainModelsBeside(s.panels.modelPath);
+    const std::string next = neighbourModel(list, s.panels.modelPath, step);
+    if (next == s.panels.modelPath || list.size() < 2) {
         report(s, "no other model in the folder", false);
         return;
     }
@@ -119,7 +119,7 @@ void writeScreenshot(ViewerSession& s, int width, int height) {
 }
 
 void exportSelectedTexture(ViewerSession& s) {
-    const InspectState& in = s.inspect;
+    const PanelState& in = s.panels;
     int index = in.uvTexture;
     if (index < 0) {
         const std::vector<int> family = skinFamilyTextures(s.instance, s.instance.skinFamily);

@@ -1,6 +1,6 @@
-#include "viewer/inspect_keys.h"
+#include "viewer/panel_keys.h"
 
-#include "viewer/inspect_actions.h"
+#include "viewer/model_actions.h"
 #include "viewer/view_presets.h"
 
 #include <GL/freeglut.h>
@@ -22,8 +22,8 @@ void showView(ViewerSession& s, View view, int width, int height) {
 
 } // namespace
 
-bool inspectKey(ViewerSession& s, unsigned char key, int width, int height, std::uint32_t tick) {
-    InspectState& in = s.inspect;
+bool panelKey(ViewerSession& s, unsigned char key, int width, int height, std::uint32_t tick) {
+    PanelState& in = s.panels;
     // While the sequence list is open, digits type a sequence number and Enter jumps to it.
     if (in.sequenceList) {
         if (typeDigit(in.typed, char(key))) return true;
@@ -94,8 +94,8 @@ bool inspectKey(ViewerSession& s, unsigned char key, int width, int height, std:
     }
 }
 
-bool inspectSpecialKey(ViewerSession& s, int key, int modifiers, int width, int height) {
-    InspectState& in = s.inspect;
+bool panelSpecialKey(ViewerSession& s, int key, int modifiers, int width, int height) {
+    PanelState& in = s.panels;
     const int count = int(in.sequenceRows.size());
     const int current = s.instance.sequenceIndex;
     if (modifiers & GLUT_ACTIVE_SHIFT) {
@@ -143,8 +143,8 @@ bool inspectSpecialKey(ViewerSession& s, int key, int modifiers, int width, int 
 }
 
 void dragLight(ViewerSession& s, float dx, float dy) {
-    turnLight(s.inspect.light, dx * 0.5f, -dy * 0.5f);
-    setLight(s.inspect.light);
+    turnLight(s.panels.light, dx * 0.5f, -dy * 0.5f);
+    setLight(s.panels.light);
 }
 
 } // namespace viewer

@@ -18,7 +18,7 @@
 
 namespace viewer {
 
-struct InspectState {
+struct PanelState {
     std::string modelPath; // as opened, for reloading and for the folder's other models
     bool sequenceList = false, boneList = false, normals = false, overlayHidden = false;
     int uvTexture = -1;    // the texture the UV view shows; -1 with the view closed

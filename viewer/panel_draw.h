@@ -1,5 +1,6 @@
-// GL drawing of the inspection views: in the scene, the normals, the selected bone with its axes
-// and the light's arrow; over it, the sequence and bone lists, the UV view and the status lines.
+// GL drawing of the panels and marks over the model: in the scene, the normals, the selected bone
+// with its axes and the light's arrow; over it, the sequence and bone lists, the UV view and the
+// status lines.
 #pragma once
 
 #include "viewer/viewer_frame.h"
@@ -7,10 +8,10 @@
 namespace viewer {
 
 // Under the camera's modelview, after drawScene (boneTransforms hold the pose just drawn).
-void drawInspectionScene(ViewerSession& session);
+void drawSceneMarks(ViewerSession& session);
 
 // The 2D parts, in window pixels.
-void drawInspectionPanels(ViewerSession& session, int width, int height);
+void drawPanels(ViewerSession& session, int width, int height);
 
 // The UV view: the selected texture fitted to the window with the triangles that use it, over a
 // cleared window.

@@ -1,6 +1,6 @@
 // GL submission only: the segments, rows and triangles come from mesh_overlays.h, bone_list.h,
 // sequence_list.h and view_presets.h.
-#include "viewer/inspect_draw.h"
+#include "viewer/panel_draw.h"
 
 #include "studio/mesh_prepare.h"
 #include "viewer/glyph_atlas.h"
@@ -61,7 +61,7 @@ Vec3 along(const Vec3& p, const Vec3& d, float k) {
 // The light's arrow: from beyond the model towards its middle, along the light's travel, with a
 // head at the model's end.
 void drawLightArrow(const ViewerSession& s, const Vec3& centre, float r) {
-    const Vec3 travel = lightTravel(s.inspect.light);
+    const Vec3 travel = lightTravel(s.panels.light);
     const Vec3 tail = along(centre, travel, -1.6f * r), head = along(centre, travel, -0.7f * r);
     // Two barbs in a plane holding the travel direction.
     Vec3 side{-travel.y, travel.x, 0.0f};
@@ -79,8 +79,8 @@ void drawLightArrow(const ViewerSession& s, const Vec3& centre, float r) {
 
 } // namespace
 
-void drawInspectionScene(ViewerSession& s) {
-    InspectState& in = s.inspect;
+void drawSceneMarks(ViewerSession& s) {
+    PanelState& in = s.panels;
     const bool bone = in.selectedBone >= 0 && (in.boneList || s.settings.skeleton);
     const bool arrow = !(in.light == overheadLight);
     if (!in.normals && !bone && !arrow) return;
@@ -142,11 +142,11 @@ void drawInspectionScene(ViewerSession& s) {
 }
 
 bool uvViewShown(const ViewerSession& s) {
-    return s.inspect.uvTexture >= 0 && s.inspect.uvTexture < int(s.inspect.textures.size());
+    return s.panels.uvTexture >= 0 && s.panels.uvTexture < int(s.panels.textures.size());
 }
 
 void drawUvView(ViewerSession& s, int width, int height) {
-    const InspectState& in = s.inspect;
+    const PanelState& in = s.panels;
     if (!uvViewShown(s)) return;
     glClearColor(0.08f, 0.08f, 0.09f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -169,7 +169,7 @@ void drawUvView(ViewerSession& s, int width, int height) {
     glTexCoord2f(0, 1), glVertex2f(x0, y1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
-    InspectState::UvLines& lines = s.inspect.uvLines;
+    PanelState::UvLines& lines = s.panels.uvLines;
     if (lines.texture != in.uvTexture || lines.skinFamily != s.instance.skinFamily) {
         lines = {in.uvTexture, s.instance.skinFamily,
                  uvEdgeLines(uvTriangles(s.instance, in.uvTexture))};
@@ -194,8 +194,8 @@ void drawUvView(ViewerSession& s, int width, int height) {
     endPixels();
 }
 
-void drawInspectionPanels(ViewerSession& s, int width, int height) {
-    const InspectState& in = s.inspect;
+void drawPanels(ViewerSession& s, int width, int height) {
+    const PanelState& in = s.panels;
     beginPixels(width, height);
     const int rows = std::max(1, (height - 60) / lineHeight - 5);
     int left = width;

@@ -1,7 +1,7 @@
-// What the window's inspection keys do to a session: open a model (again, or the folder's previous
-// or next one) without losing the one shown when the new one is refused, watch the model's files,
-// write a screenshot of the view or the selected texture, and keep the panels' rows in step with
-// the model. GL calls only where a texture is freed or the picture is read back.
+// What the window's panel and view keys do to a session: open a model (again, or the folder's
+// previous or next one) without losing the one shown when the new one is refused, watch the model's
+// files, write a screenshot of the view or the selected texture, and keep the panels' rows in step
+// with the model. GL calls only where a texture is freed or the picture is read back.
 #pragma once
 
 #include "viewer/viewer_frame.h"

@@ -1,9 +1,10 @@
-// The pure parts of the window's inspection keys: the sequence and bone lists and their keys, the
-// light's turns and the views, the normals and UV triangles of the sample model, the screenshot's
-// name, and loading a model again (its files, the reload decision, the folder's other models).
+// The pure parts of the window's panel and view keys: the sequence and bone lists and their keys,
+// the light's turns and the views, the normals and UV triangles of the sample model, the
+// screenshot's name, and loading a model again (its files, the reload decision, the folder's other
+// models).
 #include "viewer/bone_list.h"
-#include "viewer/inspect_actions.h"
 #include "viewer/mesh_overlays.h"
+#include "viewer/model_actions.h"
 #include "viewer/model_reload.h"
 #include "viewer/sequence_list.h"
 #include "viewer/view_presets.h"
