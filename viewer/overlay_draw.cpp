@@ -33,6 +33,19 @@ void endPixels() {
     glPopAttrib();
 }
 
+void drawTexturePicture(unsigned glName, float x0, float y0, float x1, float y1) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, glName);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(x0, y0);
+    glTexCoord2f(1, 0), glVertex2f(x1, y0);
+    glTexCoord2f(1, 1), glVertex2f(x1, y1);
+    glTexCoord2f(0, 1), glVertex2f(x0, y1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
 namespace {
 
 constexpr int lineHeight = browserLineHeight;
@@ -82,17 +95,9 @@ int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int widt
                        texturePageLine(pages, page, int(list.size())), {1.0f, 1.0f, 1.0f});
     if (!pages.empty())
         for (const TextureCell& cell : pages[std::size_t(page)]) {
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, list[std::size_t(cell.texture)].glName);
-            glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
             const int x0 = cell.x, y0 = cell.y, x1 = cell.x + cell.width, y1 = cell.y + cell.height;
-            glBegin(GL_QUADS);
-            glTexCoord2f(0, 0), glVertex2i(x0, y0);
-            glTexCoord2f(1, 0), glVertex2i(x1, y0);
-            glTexCoord2f(1, 1), glVertex2i(x1, y1);
-            glTexCoord2f(0, 1), glVertex2i(x0, y1);
-            glEnd();
-            glDisable(GL_TEXTURE_2D);
+            drawTexturePicture(list[std::size_t(cell.texture)].glName, float(x0), float(y0),
+                               float(x1), float(y1));
             appendShadowedText(quads, x0, y1 + lineHeight, cell.label, {0.9f, 0.9f, 0.6f});
         }
     drawGlyphs(

@@ -14,6 +14,9 @@ namespace viewer {
 void beginPixels(int width, int height);
 void endPixels();
 
+// A GL texture's whole picture on the rectangle (x0, y0)-(x1, y1) of window pixels, as stored.
+void drawTexturePicture(unsigned glName, float x0, float y0, float x1, float y1);
+
 // Characters of the overlay's font that fit across a window of the given width beside the margin.
 int overlayColumns(int width);
 

@@ -159,16 +159,7 @@ void drawUvView(ViewerSession& s, int width, int height) {
     const Fit fit = fitTexture(t.width, t.height, width - 20, height - top - 30);
     const float x0 = 10 + fit.left, y0 = float(top) + fit.top;
     const float x1 = x0 + float(t.width) * fit.scale, y1 = y0 + float(t.height) * fit.scale;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, facts[std::size_t(in.uvTexture)].glName);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0), glVertex2f(x0, y0);
-    glTexCoord2f(1, 0), glVertex2f(x1, y0);
-    glTexCoord2f(1, 1), glVertex2f(x1, y1);
-    glTexCoord2f(0, 1), glVertex2f(x0, y1);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
+    drawTexturePicture(facts[std::size_t(in.uvTexture)].glName, x0, y0, x1, y1);
     PanelState::UvLines& lines = s.panels.uvLines;
     if (lines.texture != in.uvTexture || lines.skinFamily != s.instance.skinFamily) {
         lines = {in.uvTexture, s.instance.skinFamily,
