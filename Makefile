@@ -105,11 +105,14 @@ test-asan-ci: asan-build
 	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L unit
 
 # Benchmarks: a release build of its own, then every suite and the summary table (bench/run.sh).
+# `make bench-build` only builds them (CI does, so that `make bench` cannot break unseen).
 BENCH_BUILD ?= build-release
 
-.PHONY: bench
+.PHONY: bench bench-build
 
-bench: deps
+bench-build: deps
 	$(call configure-tree,$(BENCH_BUILD),release)
 	cmake --build $(BENCH_BUILD) --target benchmarks
+
+bench: bench-build
 	bench/run.sh $(BENCH_BUILD)
