@@ -1,6 +1,8 @@
 // Reading a model's files and formatting mdlinfo's report.
 #include "tools/mdlinfo/model_report.h"
 
+#include "tools/mdlinfo/printable_text.h"
+
 #include "studio/keyframe_table.h"
 #include "studio/model_files.h"
 #include "studio/model_names.h"
@@ -22,14 +24,19 @@ struct Report {
     std::FILE* stream = nullptr;
 };
 
+// A line is as long as it needs: an escaped name takes up to four characters per byte of its field.
 [[gnu::format(printf, 2, 3)]] void line(Report& out, const char* format, ...) {
-    char text[256];
-    va_list args;
+    std::string text(256, '\0');
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_copy(again, args);
+    const int length = std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
+    text.resize(std::size_t(std::max(length, 0)));
+    if (length > 256) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
     if (out.stream) {
-        std::fputs(text, out.stream);
+        std::fputs(text.c_str(), out.stream);
         std::fputc('\n', out.stream);
     } else {
         *out.text += text;
@@ -50,9 +57,10 @@ void moreRows(Report& out, const char* indent, std::int32_t count, const char* w
     if (count > listedRows) line(out, "%s... %d more %s", indent, count - listedRows, what);
 }
 
-// A name field of a record: the text up to its first zero, or the whole field.
+// A name field of a record, as printed: the text up to its first zero, or the whole field, with
+// the bytes a terminal would act on escaped (printable_text.h).
 template <std::size_t N> std::string name(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
+    return printableText(std::string_view(field, strnlen(field, N)));
 }
 
 FileRead readFile(const std::string& role, const std::string& path) {
@@ -263,10 +271,11 @@ namespace {
 void describeFiles(Report& out, const ModelRead& model) {
     line(out, "files:");
     for (const FileRead& f : model.files) {
+        const std::string path = printableText(f.path);
         if (f.found)
-            line(out, "  %-9s %-32s %9zu bytes", f.role.c_str(), f.path.c_str(), f.bytes.size());
+            line(out, "  %-9s %-32s %9zu bytes", f.role.c_str(), path.c_str(), f.bytes.size());
         else
-            line(out, "  %-9s %-32s %9s", f.role.c_str(), f.path.c_str(),
+            line(out, "  %-9s %-32s %9s", f.role.c_str(), path.c_str(),
                  f.problem.rfind("unable to open", 0) == 0 ? "missing" : "unreadable");
     }
 }
