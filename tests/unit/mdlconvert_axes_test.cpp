@@ -114,9 +114,11 @@ TEST(MdlconvertAxes, TheExportedDefaultCharacterStandsUpInY) {
     SCOPED_TRACE("from (" + std::to_string(low.x) + ", " + std::to_string(low.y) + ", " +
                  std::to_string(low.z) + ") to (" + std::to_string(high.x) + ", " +
                  std::to_string(high.y) + ", " + std::to_string(high.z) + ")");
-    // Far taller than it is wide or deep (140 units against about 40).
+    // Far taller than it is wide or deep (140 units against about 40), and head up: its origin
+    // lies 40 units above its soles and 100 below the top of its head.
     EXPECT_GT(size.y, 2 * size.x);
     EXPECT_GT(size.y, 2 * size.z);
+    EXPECT_GT(high.y, 2 * -low.y);
 }
 
 TEST(MdlconvertAxes, ImportTurnsGltfsUpFrontAndLeftIntoTheModelsZXAndY) {
