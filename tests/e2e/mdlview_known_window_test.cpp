@@ -303,7 +303,7 @@ TEST(MdlviewKnownWindow, AnotherModelOfTheFolderIsFramedAfresh) {
 // The overlay's text on the grey and the white background at three window sizes: read back
 // whole, and every pixel of its glyphs bordered by dark pixels only, so it stands out wherever
 // it lies.
-TEST(MdlviewKnownWindow, OverlayReadsOnEveryBackgroundAtEveryWindowSize) {
+TEST(MdlviewKnownWindow, OverlayReadsOnTheLightBackgroundsAtLargeAndSmallWindowSizes) {
     KnownFolder folder("mdlview-known-legible");
     Viewer v(folder.dir.path().string(), "known.mdl");
     ASSERT_NE(v.window, 0u) << v.child->errorOutput();
