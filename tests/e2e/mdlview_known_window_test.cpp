@@ -5,6 +5,7 @@
 // afresh, and the overlay and the texture browser read on every background and window size (the
 // text read back with the toolkit's own font, mdlview_text.h).
 #include "mdlview_known_model.h"
+#include "mdlview_session.h"
 #include "mdlview_text.h"
 #include "scratch.h"
 #include "studio/records.h"
@@ -25,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testsupport;
 using mdlviewtext::Ink;
-
-const std::string tool = QUORVEL_BIN_DIR "/mdlview";
 
 Ink colour(int r, int g, int b, int tolerance = 3) {
     return [=](const std::uint8_t* p) {
@@ -108,35 +107,7 @@ std::vector<Point> blobs(const Picture& p, const Ink& ink) {
     return centres;
 }
 
-struct Viewer {
-    VirtualDisplay display{1280, 1024};
-    std::unique_ptr<ChildProcess> child;
-    unsigned long window = 0;
-
-    Viewer(const std::string& folder, const std::string& model) {
-        child = std::make_unique<ChildProcess>(std::vector<std::string>{tool, model}, folder,
-                                               display.env());
-        window = display.findWindow("mdlview: " + model);
-    }
-    void tap(const std::string& key) const {
-        display.keyTap(window, key);
-        std::this_thread::sleep_for(300ms); // a few frames at about 60 a second
-    }
-    Picture shot(const std::string& name) const { return display.shot(window, name); }
-    // Waits up to `limit` for a line on standard output.
-    bool said(const std::string& line, std::chrono::milliseconds limit = 3s) const {
-        for (auto waited = 0ms; waited <= limit; waited += 100ms) {
-            if (child->output().find(line) != std::string::npos) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
-    void quit() const {
-        display.keyTap(window, "Escape");
-        const ExitResult r = child->wait(10s);
-        EXPECT_TRUE(r.exited && r.status == 0);
-    }
-};
+using mdlviewtest::Viewer;
 
 struct KnownFolder {
     ScratchDir dir;
