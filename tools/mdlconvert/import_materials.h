@@ -1,0 +1,21 @@
+// A glTF material as a studio texture: its base colour picture (or white) times its base colour
+// factor, reduced to a 256-colour palette; the flags our export recorded.
+#pragma once
+
+#include "tools/mdlconvert/import_work.h"
+#include "tools/modelwriter/model_writer.h"
+
+#include <tiny_gltf.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace mdlconvert::importing {
+
+// The picture's texels as 8-bit RGBA, top row first.
+std::vector<std::uint8_t> pictureRgba(const tinygltf::Image& image);
+
+// Appends the texture of material `material` (-1: none) to the model; returns its index.
+int addMaterial(const tinygltf::Model& m, int material, ImportWork& work, mdl::ModelDesc& model);
+
+} // namespace mdlconvert::importing
