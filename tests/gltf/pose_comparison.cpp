@@ -149,12 +149,14 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
         double worst = 0, worstAll = 0;
         for (std::size_t f = 0; f < frames.size(); ++f) {
             // No glTF vertex near it at all: counted as off by the search radius everywhere.
-            const double d = std::isfinite(best) ? distance(model[f][i], heaviest[f][bestVertex]) : radius;
+            const double d =
+                std::isfinite(best) ? distance(model[f][i], heaviest[f][bestVertex]) : radius;
             if (d > worst) worst = d, worstFrame = f;
             if (std::isfinite(best))
                 worstAll = std::max(worstAll, distance(model[f][i], all[f][bestVertex]));
             if (frames[f].animation >= 0) {
-                double& bySequence = result.worstBySequence[scene.animationName(frames[f].animation)];
+                double& bySequence =
+                    result.worstBySequence[scene.animationName(frames[f].animation)];
                 bySequence = std::max(bySequence, d);
             }
         }

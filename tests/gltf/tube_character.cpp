@@ -108,7 +108,7 @@ tinygltf::Model tubeCharacter(const Tube& tube, const std::vector<Animation>& an
 
     // The tube: rings from y = 0 to the length, each on the nearest joint below it, or (spread)
     // shared between the joints on either side.
-    std::vector<float> positions, normals, weights;
+    std::vector<float> positions, normals, weights, uvs, colours;
     std::vector<std::uint8_t> joints;
     std::vector<std::uint32_t> indices;
     for (int r = 0; r < tube.rings; ++r) {
@@ -121,6 +121,9 @@ tinygltf::Model tubeCharacter(const Tube& tube, const std::vector<Animation>& an
             positions.insert(positions.end(), {float(tube.radius * std::cos(a)), float(y),
                                                float(tube.radius * std::sin(a))});
             normals.insert(normals.end(), {float(std::cos(a)), 0.0f, float(std::sin(a))});
+            uvs.insert(uvs.end(),
+                       {float(k) / float(tube.segments), float(r) / float(tube.rings - 1)});
+            colours.insert(colours.end(), {r % 2 ? 0.0f : 1.0f, 0.0f, r % 2 ? 1.0f : 0.0f});
             if (tube.spreadWeights && share > 0 && below + 1 < tube.joints) {
                 joints.insert(joints.end(), {std::uint8_t(below), std::uint8_t(below + 1), 0, 0});
                 weights.insert(weights.end(), {float(1 - share), float(share), 0, 0});
@@ -150,9 +153,52 @@ tinygltf::Model tubeCharacter(const Tube& tube, const std::vector<Animation>& an
     p.attributes["WEIGHTS_0"] = addFloats(m, weights, TINYGLTF_TYPE_VEC4, vertices);
     p.indices = addAccessor(m, indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
                             indices.size());
+    if (!tube.picture.empty() || !tube.uvOffset.empty())
+        p.attributes["TEXCOORD_0"] = addFloats(m, uvs, TINYGLTF_TYPE_VEC2, vertices);
+    if (tube.vertexColours)
+        p.attributes["COLOR_0"] = addFloats(m, colours, TINYGLTF_TYPE_VEC3, vertices);
+    if (tube.shapeKey) {
+        std::vector<float> offsets(positions.size(), 0.0f);
+        for (std::size_t i = 0; i < offsets.size(); i += 3) offsets[i] = 0.5f;
+        p.targets.push_back({{"POSITION", addFloats(m, offsets, TINYGLTF_TYPE_VEC3, vertices)}});
+    }
+    if (!tube.baseColour.empty() || !tube.picture.empty()) {
+        tinygltf::Material material;
+        material.name = "skin";
+        if (!tube.baseColour.empty())
+            material.pbrMetallicRoughness.baseColorFactor = tube.baseColour;
+        if (!tube.picture.empty()) {
+            tinygltf::Image image;
+            image.name = "picture";
+            image.width = image.height = tube.pictureSide;
+            image.component = 4;
+            image.bits = 8;
+            image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+            image.image = tube.picture;
+            image.mimeType = "image/png";
+            m.images.push_back(image);
+            tinygltf::Texture texture;
+            texture.source = 0;
+            m.textures.push_back(texture);
+            material.pbrMetallicRoughness.baseColorTexture.index = 0;
+            if (!tube.uvOffset.empty()) {
+                tinygltf::Value::Object transform;
+                transform["offset"] = tinygltf::Value(tinygltf::Value::Array{
+                    tinygltf::Value(tube.uvOffset[0]), tinygltf::Value(tube.uvOffset[1])});
+                transform["scale"] = tinygltf::Value(tinygltf::Value::Array{
+                    tinygltf::Value(tube.uvScale[0]), tinygltf::Value(tube.uvScale[1])});
+                material.pbrMetallicRoughness.baseColorTexture.extensions["KHR_texture_transform"] =
+                    tinygltf::Value(transform);
+                m.extensionsUsed.push_back("KHR_texture_transform");
+            }
+        }
+        m.materials.push_back(material);
+        p.material = 0;
+    }
     tinygltf::Mesh mesh;
     mesh.name = "tube";
     mesh.primitives.push_back(p);
+    if (tube.repeatPrimitive) mesh.primitives.push_back(p);
     m.meshes.push_back(mesh);
 
     // Inverse bind matrices: the joints at rest lie at (0, j * step, 0) scaled by s.

@@ -29,6 +29,16 @@ struct Tube {
     double armatureScale = 1;   // the scale of a node above the joints (0.01: centimetres)
     bool rigidParts = false;    // a box on the last joint and one under no joint
     bool normals = true;
+    bool repeatPrimitive = false; // the tube's primitive twice in its mesh (every vertex twice)
+    bool shapeKey = false;        // a morph target on the tube
+    // Colours: the material's base colour factor (linear), a picture (RGBA texels, `pictureSide`
+    // a side) with the coordinates u around the tube and v along it, KHR_texture_transform's
+    // offset and scale on it, and vertex colours (COLOR_0, linear): rings alternately red and blue.
+    std::vector<double> baseColour;
+    std::vector<unsigned char> picture;
+    int pictureSide = 0;
+    std::vector<double> uvOffset, uvScale;
+    bool vertexColours = false;
 };
 
 tinygltf::Model tubeCharacter(const Tube& tube, const std::vector<Animation>& animations);
