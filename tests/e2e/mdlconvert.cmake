@@ -12,6 +12,12 @@ if(QUORVEL_MDLCONVERT)
     quorvel_test(e2e_mdlconvert SOURCES mdlconvert_cli_test.cpp mdlconvert_pictures_test.cpp
         LIBS mdlconvert_lib LABELS e2e)
     add_dependencies(e2e_mdlconvert mdlconvert mdlinfo mdlview default_assets)
+
+    # Characters from elsewhere (made in code) through the command line, posed against the tests'
+    # own glTF skinning.
+    quorvel_test(e2e_mdlconvert_characters SOURCES mdlconvert_characters_test.cpp
+        LIBS gltfreference LABELS e2e)
+    add_dependencies(e2e_mdlconvert_characters mdlconvert mdlinfo default_assets)
 endif()
 
 # Blender (label blender, `make test-blender`): it imports our export, and it builds a character of

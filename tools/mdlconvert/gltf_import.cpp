@@ -222,15 +222,23 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         simplifyMeshes(simplified, target);
         built = buildBodyParts(simplified, s, size, textures);
         const std::int64_t cost = drawWork(built.parts);
-        if (cost <= maxDrawWork && std::size_t(built.triangles) <= target) break;
-        if (attempt == 12)
+        const bool drawn = cost <= maxDrawWork;
+        const bool asked = !options.maxTriangles || built.triangles <= *options.maxTriangles;
+        if (drawn && asked) break;
+        if (attempt == 12 && !drawn)
             fail("the meshes simplified to " + std::to_string(built.triangles) +
                  " triangles still need draw work " + std::to_string(cost) + ", past the " +
                  std::to_string(maxDrawWork) + " the games draw; try --max-triangles " +
                  std::to_string(std::max(built.triangles / 2, 1)));
-        const double fit = cost > maxDrawWork ? double(maxDrawWork) / double(cost) : 1;
-        target = std::min(target, std::size_t(std::max(1.0, built.triangles * fit * 0.95)));
-        if (cost <= maxDrawWork) target = std::min(target, std::size_t(built.triangles) * 9 / 10);
+        if (attempt == 12)
+            fail("the meshes keep " + std::to_string(built.triangles) +
+                 " triangles simplified, more than --max-triangles " +
+                 std::to_string(*options.maxTriangles) +
+                 " (the borders between their bones stay); ask for more");
+        const double fit = drawn ? 0.8 : double(maxDrawWork) / double(cost) * 0.95;
+        target = std::min(
+            target,
+            std::size_t(std::max(1.0, std::min(double(target), double(built.triangles)) * fit)));
     }
     model.bodyParts = std::move(built.parts);
     report.vertices = built.vertices;
