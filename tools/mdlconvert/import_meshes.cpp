@@ -276,6 +276,32 @@ void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
         for (auto& p : mesh.primitives) {
             const std::size_t vertices = p.bone.size();
             std::vector<float> positions(p.positions.begin(), p.positions.end());
+            // Corners that differ only in their normal (flat shading) as one vertex, so that the
+            // simplifier sees a surface rather than separate faces; where normals differed, the
+            // simplified triangles get flat ones.
+            std::map<std::tuple<int, float, float, float, float, float, float>, std::uint32_t> weld;
+            std::vector<std::uint32_t> same(vertices);
+            bool creased = false;
+            for (std::size_t v = 0; v < vertices; ++v) {
+                const auto key = std::make_tuple(
+                    p.bone[v], positions[v * 3], positions[v * 3 + 1], positions[v * 3 + 2],
+                    p.texCoords.empty() ? 0.0f : float(p.texCoords[v * 2]),
+                    p.texCoords.empty() ? 0.0f : float(p.texCoords[v * 2 + 1]),
+                    p.colours.empty() ? 0.0f
+                                      : p.colours[v * 3] * 65536 + p.colours[v * 3 + 1] * 256 +
+                                            p.colours[v * 3 + 2]);
+                const std::uint32_t first = weld.try_emplace(key, std::uint32_t(v)).first->second;
+                same[v] = first;
+                if (!p.normals.empty() && first != v) {
+                    double d = 0;
+                    for (int c = 0; c < 3; ++c)
+                        d += p.normals[v * 3 + std::size_t(c)] *
+                             p.normals[first * 3 + std::size_t(c)];
+                    creased |= d < 0.995;
+                }
+            }
+            for (std::uint32_t& v : p.triangles) v = same[v];
+            if (creased) p.normals.clear();
             // Triangles whose corners share a bone, by bone; the others stay as they are.
             std::map<int, std::vector<unsigned>> regions;
             std::vector<std::uint32_t> kept;
@@ -288,13 +314,26 @@ void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
                     kept.insert(kept.end(), {a, b, c});
             }
             for (auto& [bone, indices] : regions) {
-                const std::size_t want = std::size_t(double(indices.size() / 3) * ratio) * 3;
-                std::vector<unsigned> out(indices.size());
+                // The region's own vertices only: the simplifier takes vertices at one place for
+                // a seam, and the copies left out by the weld would lock every vertex they share.
+                std::map<unsigned, unsigned> local;
+                std::vector<unsigned> global, list;
+                std::vector<float> at;
+                for (unsigned v : indices) {
+                    const auto [it, added] = local.try_emplace(v, unsigned(global.size()));
+                    if (added) {
+                        global.push_back(v);
+                        at.insert(at.end(), &positions[v * 3], &positions[v * 3] + 3);
+                    }
+                    list.push_back(it->second);
+                }
+                const std::size_t want = std::size_t(double(list.size() / 3) * ratio) * 3;
+                std::vector<unsigned> out(list.size());
                 float error = 0;
-                out.resize(meshopt_simplify(out.data(), indices.data(), indices.size(),
-                                            positions.data(), vertices, sizeof(float) * 3, want,
-                                            0.2f, meshopt_SimplifyLockBorder, &error));
-                kept.insert(kept.end(), out.begin(), out.end());
+                out.resize(meshopt_simplify(out.data(), list.data(), list.size(), at.data(),
+                                            global.size(), sizeof(float) * 3, want, 0.2f,
+                                            meshopt_SimplifyLockBorder, &error));
+                for (unsigned v : out) kept.push_back(global[v]);
             }
             p.triangles = std::move(kept);
         }
