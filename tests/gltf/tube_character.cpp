@@ -90,17 +90,19 @@ tinygltf::Model tubeCharacter(const Tube& tube, const std::vector<Animation>& an
     m.scenes.emplace_back();
     m.defaultScene = 0;
     const double s = tube.armatureScale;
+    const std::vector<double> scales =
+        tube.armatureScales.size() == 3 ? tube.armatureScales : std::vector<double>{s, s, s};
     const double step = tube.length / std::max(tube.joints - 1, 1);
 
     tinygltf::Node armature;
     armature.name = "Armature";
-    armature.scale = {s, s, s};
+    armature.scale = scales;
     armature.children = {1};
     m.nodes.push_back(armature);
     for (int j = 0; j < tube.joints; ++j) {
         tinygltf::Node n;
         n.name = "joint" + std::to_string(j);
-        n.translation = {0, j == 0 ? 0.0 : step / s, 0};
+        n.translation = {0, j == 0 ? 0.0 : step / scales[1], 0};
         if (j + 1 < tube.joints) n.children = {j + 2};
         m.nodes.push_back(n);
     }
@@ -228,7 +230,7 @@ tinygltf::Model tubeCharacter(const Tube& tube, const std::vector<Animation>& an
         tinygltf::Node h;
         h.name = "hat";
         h.mesh = boxMesh(m, "hat", hat, tube.radius * 0.8 / s);
-        h.translation = {0, tube.radius / s, 0};
+        h.translation = {0, tube.radius / scales[1], 0};
         m.nodes.push_back(h);
         m.nodes[std::size_t(firstJoint + tube.joints - 1)].children.push_back(
             int(m.nodes.size() - 1));

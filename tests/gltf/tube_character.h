@@ -25,9 +25,10 @@ struct Tube {
     int joints = 2;
     int rings = 9, segments = 8; // rings along the tube, vertices around each ring
     double length = 10, radius = 1;
-    bool spreadWeights = false; // rings between joints weighted to both
-    double armatureScale = 1;   // the scale of a node above the joints (0.01: centimetres)
-    bool rigidParts = false;    // a box on the last joint and one under no joint
+    bool spreadWeights = false;         // rings between joints weighted to both
+    double armatureScale = 1;           // the scale of a node above the joints (0.01: centimetres)
+    std::vector<double> armatureScales; // x y z, when not the same on every axis
+    bool rigidParts = false;            // a box on the last joint and one under no joint
     bool normals = true;
     bool repeatPrimitive = false; // the tube's primitive twice in its mesh (every vertex twice)
     bool shapeKey = false;        // a morph target on the tube

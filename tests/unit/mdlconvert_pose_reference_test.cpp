@@ -103,4 +103,20 @@ TEST(MdlconvertPoseReference, CharactersOfEveryShapeArePosedAsGltfSkinsThem) {
     }
 }
 
+// A scale that differs between the axes cannot be carried by a rigid bone: the rest pose is kept
+// exactly (the scale baked into the vertices), the bends are approximated, and the import says so.
+TEST(MdlconvertPoseReference, ANonUniformScaleKeepsTheRestShapeAndIsSaid) {
+    Tube stretched;
+    stretched.joints = 3, stretched.rings = 13;
+    stretched.armatureScales = {1, 2, 0.5};
+    const Animation still{"still", {{1, {0, 1}, {0, 0}}}};
+    const Converted c = convert(gltfbuild::tubeCharacter(stretched, {still}));
+    EXPECT_LT(c.comparison.share(), bound) << describe(c.comparison);
+    EXPECT_EQ(c.comparison.uncovered, 0u);
+    bool said = false;
+    for (const std::string& line : c.imported.report.changes)
+        said |= line.find("a scale that is not uniform") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
 } // namespace

@@ -218,9 +218,13 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         target = std::min(target, std::size_t(std::max(*options.maxTriangles, 1)));
     BuiltParts built;
     for (int attempt = 0;; ++attempt) {
-        std::vector<SourceMesh> simplified = meshes;
-        simplifyMeshes(simplified, target);
-        built = buildBodyParts(simplified, s, size, textures);
+        if (target < trianglesRead) {
+            std::vector<SourceMesh> simplified = meshes; // each try from the file's meshes
+            simplifyMeshes(simplified, target);
+            built = buildBodyParts(simplified, s, size, textures);
+        } else {
+            built = buildBodyParts(meshes, s, size, textures);
+        }
         const std::int64_t cost = drawWork(built.parts);
         const bool drawn = cost <= maxDrawWork;
         const bool asked = !options.maxTriangles || built.triangles <= *options.maxTriangles;
