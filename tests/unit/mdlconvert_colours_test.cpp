@@ -142,7 +142,8 @@ TEST(MdlconvertColours, TheTextureTransformIsBakedIntoTheCoordinates) {
     tube.uvOffset = {0, 0}; // the coordinates as they are: both halves
     tube.uvScale = {1, 1};
     int left = 0;
-    for (const Corner& c : corners(imported(tube).model)) left += c.s < c.texture->width / 2;
+    const ImportResult plain = imported(tube);
+    for (const Corner& c : corners(plain.model)) left += c.s < c.texture->width / 2;
     EXPECT_GT(left, 0);
 }
 
