@@ -175,8 +175,10 @@ TEST(MdlconvertCharacters, AHeavyCharacterIsSimplifiedToWhatTheGamesDrawAndStill
     tube.joints = 6, tube.rings = 250, tube.segments = 120, tube.spreadWeights = false;
     const tinygltf::Model m = gltfbuild::tubeCharacter(tube, {idle, walk});
     const std::string in = write(dir, "heavy.glb", m);
+    // 600 triangles cannot keep the rings between the six bones' regions: those go too.
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, std::vector<std::string>{"--max-triangles", "3000"}}) {
+         {std::vector<std::string>{}, std::vector<std::string>{"--max-triangles", "3000"},
+          std::vector<std::string>{"--max-triangles", "600"}}) {
         std::vector<std::string> argv{mdlconvert, in, dir.file("heavy.mdl")};
         argv.insert(argv.end(), options.begin(), options.end());
         const Ran r = run(argv);
@@ -189,8 +191,11 @@ TEST(MdlconvertCharacters, AHeavyCharacterIsSimplifiedToWhatTheGamesDrawAndStill
         const int kept = std::stoi(counts[2]);
         EXPECT_LT(kept, 249 * 120 * 2);
         if (!options.empty()) {
-            EXPECT_LE(kept, 3000);
+            EXPECT_LE(kept, std::stoi(options[1]));
         }
+        EXPECT_EQ(r.out.find("the borders between bones too") != std::string::npos,
+                  !options.empty() && options[1] == "600")
+            << r.out;
         const Ran info = run({mdlinfo, dir.file("heavy.mdl")});
         EXPECT_EQ(info.result.status, 0) << info.all;
         std::smatch scale;
@@ -198,12 +203,9 @@ TEST(MdlconvertCharacters, AHeavyCharacterIsSimplifiedToWhatTheGamesDrawAndStill
         const auto pose = gltfreference::comparePoses(
             m, gltfreference::readFile(dir.file("heavy.mdl")), std::stod(scale[1]));
         EXPECT_LT(pose.share(), 0.005) << pose.worstAt;
-        RecordProperty("kept triangles" +
-                           std::string(options.empty() ? "" : " (--max-triangles 3000)"),
-                       std::to_string(kept));
-        RecordProperty("worst share" +
-                           std::string(options.empty() ? "" : " (--max-triangles 3000)"),
-                       std::to_string(pose.share()));
+        const std::string asked = options.empty() ? "" : " (--max-triangles " + options[1] + ")";
+        RecordProperty("kept triangles" + asked, std::to_string(kept));
+        RecordProperty("worst share" + asked, std::to_string(pose.share()));
     }
 }
 

@@ -268,7 +268,7 @@ std::size_t triangleCount(const std::vector<SourceMesh>& meshes) {
     return n;
 }
 
-void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
+void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target, bool boneBorders) {
     const std::size_t total = triangleCount(meshes);
     if (total <= target || total == 0) return;
     const double ratio = double(target) / double(total);
@@ -302,13 +302,16 @@ void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
             }
             for (std::uint32_t& v : p.triangles) v = same[v];
             if (creased) p.normals.clear();
-            // Triangles whose corners share a bone, by bone; the others stay as they are.
+            // Triangles whose corners share a bone, by bone; the others stay as they are (or, when
+            // the borders between bones may go, every triangle in one region).
             std::map<int, std::vector<unsigned>> regions;
             std::vector<std::uint32_t> kept;
             for (std::size_t i = 0; i + 2 < p.triangles.size(); i += 3) {
                 const std::uint32_t a = p.triangles[i], b = p.triangles[i + 1],
                                     c = p.triangles[i + 2];
-                if (p.bone[a] == p.bone[b] && p.bone[b] == p.bone[c])
+                if (!boneBorders)
+                    regions[0].insert(regions[0].end(), {a, b, c});
+                else if (p.bone[a] == p.bone[b] && p.bone[b] == p.bone[c])
                     regions[p.bone[a]].insert(regions[p.bone[a]].end(), {a, b, c});
                 else
                     kept.insert(kept.end(), {a, b, c});
