@@ -154,6 +154,11 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
                     i >= 0 && i < double(model.controllers.size()) ? int(i) : -1;
             }
     }
+    // A controller turns the bone whose channel names it: a tool that wrote the file again may
+    // have put the joints in another order than the recorded bone number assumes.
+    for (std::size_t b = 0; b < model.bones.size(); ++b)
+        for (const int c : model.bones[b].controller)
+            if (c >= 0) model.controllers[std::size_t(c)].bone = int(b);
 
     // Textures: one per material, one per primitive whose vertex colours are baked.
     std::map<int, int> slotOfMaterial;
