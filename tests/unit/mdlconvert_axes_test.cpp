@@ -130,8 +130,10 @@ TEST(MdlconvertAxes, ImportTurnsGltfsUpFrontAndLeftIntoTheModelsZXAndY) {
     };
     c.vertices = {on({0, 0, 0}), on({0, 100, 0}), on({0, 0, 50}), on({30, 0, 0})};
     c.triangles = {0, 1, 2, 0, 2, 3};
+    ImportOptions options;
+    options.scale = 1; // the file's units, so the markers keep their distances
     const ImportResult imported =
-        importGltf(loadGltfFile(handgltf::write(c, dir.path().string(), "up")), {});
+        importGltf(loadGltfFile(handgltf::write(c, dir.path().string(), "up")), options);
     handgltf::Posed posed;
     handgltf::load(posed, imported.model);
     ASSERT_TRUE(posed.loaded);

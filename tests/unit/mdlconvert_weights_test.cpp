@@ -27,6 +27,7 @@ TEST(MdlconvertWeights, EachVertexFollowsItsHeaviestJoint) {
     c.moves = {{1, {0, 1}, {{0, 50, 0}, {0, 90, 0}}}};
     ImportOptions options;
     options.fps = 1;
+    options.scale = 1; // the file's units, so the expected places below hold
     const ImportResult imported =
         importGltf(loadGltfFile(handgltf::write(c, dir.path().string(), "weights")), options);
     EXPECT_EQ(imported.report.spreadVertices, 4);
@@ -44,7 +45,7 @@ TEST(MdlconvertWeights, EachVertexFollowsItsHeaviestJoint) {
         {"on the hips alone", {0, -10, 0}, {0, -10, 0}},
         {"3 parts arm to 1 part hips, the arm listed second", {0, 0, 60}, {0, 0, 100}},
         {"3 parts arm to 1 part hips, the arm listed first", {10, 0, 60}, {10, 0, 100}},
-        {"7 parts arm to 3 parts hips, the hips listed first", {5, 0, 40}, {5, 0, 40}},
+        {"7 parts hips to 3 parts arm, the hips listed second", {5, 0, 40}, {5, 0, 40}},
         {"7 parts hips to 3 parts arm, the hips listed first", {-5, 0, 40}, {-5, 0, 40}},
     };
     const std::vector<Vec3> rest = handgltf::posedVertices(posed.instance, 0, 0);
