@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <regex>
 #include <string>
@@ -94,11 +95,16 @@ inline void posesEveryAnimationWithinTheBound(const std::string& glb, const Expe
     ASSERT_EQ(int(r.worstBySequence.size()), e.animations);
     for (const auto& [name, worst] : r.worstBySequence) {
         EXPECT_LT(worst / r.height, 0.005) << name << " (worst at " << r.worstAt << ")";
+        std::printf("%s: worst %.4f%% of the height against glTF's skinning\n", name.c_str(),
+                    100 * worst / r.height);
         ::testing::Test::RecordProperty("worst share of the height, " + name,
                                         std::to_string(worst / r.height));
     }
-    ::testing::Test::RecordProperty("worst share, all weights (informative)",
-                                    std::to_string(r.worstAllWeights / r.height));
+    std::printf("all: worst %.4f%% of the height (against the heaviest joints alone %.4f%%)\n",
+                100 * r.share(), 100 * r.worstHeaviestJoint / r.height);
+    ::testing::Test::RecordProperty("worst share, all weights", std::to_string(r.share()));
+    ::testing::Test::RecordProperty("worst share against the heaviest joints alone (informative)",
+                                    std::to_string(r.worstHeaviestJoint / r.height));
     ::testing::Test::RecordProperty("frames compared", std::to_string(r.framesCompared));
     ::testing::Test::RecordProperty("model vertices", std::to_string(r.modelVertices));
 }

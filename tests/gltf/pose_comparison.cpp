@@ -110,11 +110,11 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
     if (frames.empty()) frames.push_back({0, 0, -1, 0});
     result.framesCompared = int(frames.size());
 
-    std::vector<std::vector<Point>> model, heaviest, all;
+    std::vector<std::vector<Point>> model, all, heaviest;
     for (const Frame& f : frames) {
         model.push_back(modelPose(instance, f.sequence, f.frame));
-        heaviest.push_back(toModel(scene.pose(f.animation, f.time, Weights::heaviest)));
         all.push_back(toModel(scene.pose(f.animation, f.time, Weights::all)));
+        heaviest.push_back(toModel(scene.pose(f.animation, f.time, Weights::heaviest)));
     }
     result.modelVertices = model[0].size();
 
@@ -130,7 +130,7 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
         }
     };
     std::unordered_map<std::array<long, 3>, std::vector<std::size_t>, CellHash> cells;
-    for (std::size_t v = 0; v < heaviest[0].size(); ++v) cells[cellOf(heaviest[0][v])].push_back(v);
+    for (std::size_t v = 0; v < all[0].size(); ++v) cells[cellOf(all[0][v])].push_back(v);
 
     for (std::size_t i = 0; i < result.modelVertices; ++i) {
         const auto c = cellOf(model[0][i]);
@@ -144,19 +144,20 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
                     for (std::size_t v : it->second) {
                         double d = 0;
                         for (std::size_t f = 0; f < frames.size() && d < best; ++f)
-                            d = std::max(d, distance(model[f][i], heaviest[f][v]));
+                            d = std::max(d, distance(model[f][i], all[f][v]));
                         if (d < best) best = d, bestVertex = v;
                     }
                 }
         std::size_t worstFrame = 0;
-        double worst = 0, worstAll = 0;
+        double worst = 0, worstHeaviest = 0;
         for (std::size_t f = 0; f < frames.size(); ++f) {
             // No glTF vertex near it at all: counted as off by the search radius everywhere.
             const double d =
-                std::isfinite(best) ? distance(model[f][i], heaviest[f][bestVertex]) : radius;
+                std::isfinite(best) ? distance(model[f][i], all[f][bestVertex]) : radius;
             if (d > worst) worst = d, worstFrame = f;
             if (std::isfinite(best))
-                worstAll = std::max(worstAll, distance(model[f][i], all[f][bestVertex]));
+                worstHeaviest =
+                    std::max(worstHeaviest, distance(model[f][i], heaviest[f][bestVertex]));
             if (frames[f].animation >= 0) {
                 double& bySequence =
                     result.worstBySequence[scene.animationName(frames[f].animation)];
@@ -164,7 +165,7 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
             }
         }
         result.unpaired += !std::isfinite(best);
-        result.worstAllWeights = std::max(result.worstAllWeights, worstAll);
+        result.worstHeaviestJoint = std::max(result.worstHeaviestJoint, worstHeaviest);
         if (worst > result.worst) {
             result.worst = worst;
             const Frame& f = frames[worstFrame];
@@ -179,8 +180,8 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
     // first frame (what was dropped or, after simplification, merged).
     std::unordered_map<std::array<long, 3>, std::vector<std::size_t>, CellHash> modelCells;
     for (std::size_t i = 0; i < model[0].size(); ++i) modelCells[cellOf(model[0][i])].push_back(i);
-    for (std::size_t v = 0; v < heaviest[0].size(); ++v) {
-        const auto c = cellOf(heaviest[0][v]);
+    for (std::size_t v = 0; v < all[0].size(); ++v) {
+        const auto c = cellOf(all[0][v]);
         bool near = false;
         for (long dx = -1; dx <= 1 && !near; ++dx)
             for (long dy = -1; dy <= 1 && !near; ++dy)
@@ -188,7 +189,7 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
                     const auto it = modelCells.find({c[0] + dx, c[1] + dy, c[2] + dz});
                     if (it == modelCells.end()) continue;
                     for (std::size_t i : it->second)
-                        if (distance(model[0][i], heaviest[0][v]) <= 0.005 * result.height) {
+                        if (distance(model[0][i], all[0][v]) <= 0.005 * result.height) {
                             near = true;
                             break;
                         }

@@ -5,9 +5,9 @@
 //
 // Each model vertex is paired with the glTF vertex whose path through all the compared frames it
 // follows most closely (the converter may merge, split or drop vertices); its deviation is the
-// largest distance along that path. The glTF side is moved by each vertex's heaviest joint alone,
-// as the format binds every vertex to one bone; `worstAllWeights` gives the same pairs against
-// glTF's full skinning, for information.
+// largest distance along that path. The glTF side is skinned with all of each vertex's weights,
+// as glTF defines it; `worstHeaviestJoint` gives the same pairs against glTF moved by each
+// vertex's heaviest joint alone, for information.
 #pragma once
 
 #include "skinning_reference.h"
@@ -21,10 +21,10 @@
 namespace gltfreference {
 
 struct PoseComparison {
-    double height = 0;          // the glTF character's height at rest, in model units
-    double worst = 0;           // the largest deviation, model units
-    double worstAllWeights = 0; // the same pairs against full skinning
-    std::string worstAt;        // "sequence "walk" frame 12"
+    double height = 0;             // the glTF character's height at rest, in model units
+    double worst = 0;              // the largest deviation, model units
+    double worstHeaviestJoint = 0; // the same pairs against each vertex's heaviest joint alone
+    std::string worstAt;           // "sequence "walk" frame 12"
     std::map<std::string, double> worstBySequence;
     int sequencesCompared = 0, framesCompared = 0;
     std::size_t modelVertices = 0, referenceVertices = 0;

@@ -5,6 +5,7 @@
 #include "studio/model_validate.h"
 #include "studio/records.h"
 #include "tools/mdlconvert/import_animations.h"
+#include "tools/mdlconvert/import_blend_bones.h"
 #include "tools/mdlconvert/import_extras.h"
 #include "tools/mdlconvert/import_materials.h"
 #include "tools/mdlconvert/import_meshes.h"
@@ -160,6 +161,44 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         for (const int c : model.bones[b].controller)
             if (c >= 0) model.controllers[std::size_t(c)].bone = int(b);
 
+    // The animations, sampled at their frames.
+    if (m.animations.size() > std::size_t(maxAnimations))
+        fail("more than " + std::to_string(maxAnimations) + " animations");
+    // What our export recorded of each animation: in its extras, or in the scene's list by name
+    // when a tool wrote the file again without the animations' extras.
+    std::vector<Value> recordedOf;
+    const Value* sequenceList = member(sceneExtras, "sequences");
+    for (const tinygltf::Animation& a : m.animations) {
+        Value extras = a.extras;
+        if (!number(extras, "index") && sequenceList && sequenceList->IsArray())
+            for (std::size_t i = 0; i < sequenceList->ArrayLen() && i < std::size_t(maxAnimations);
+                 ++i) {
+                const Value& entry = sequenceList->Get(int(i));
+                const Value* name = member(entry, "name");
+                if (name && name->IsString() && name->Get<std::string>() == a.name) {
+                    extras = entry;
+                    break;
+                }
+            }
+        recordedOf.push_back(std::move(extras));
+    }
+    std::vector<SampledAnimation> sampled;
+    int scaleMoves = 0;
+    for (std::size_t a = 0; a < m.animations.size(); ++a) {
+        sampled.push_back(sampleAnimation(m, m.animations[a], recordedOf[a], s, options, model,
+                                          controllers, keepScale, work));
+        scaleMoves = std::max(scaleMoves, sampled.back().scaleMoves);
+    }
+
+    // Vertices weighted to several joints: on blend bones where the format has room for them.
+    const std::vector<BlendBone> blends =
+        chooseBlendBones(meshes, s, size, sampled, int(model.bones.size()),
+                         maxBones - int(model.bones.size()), work);
+    std::vector<M4> restModel = s.restModel;
+    addBlendBones(blends, s, sampled, model, restModel);
+    keepScale.resize(model.bones.size(), false);
+    report.blendBones = int(blends.size());
+
     // Textures: one per material, one per primitive whose vertex colours are baked.
     std::map<int, int> slotOfMaterial;
     std::vector<std::vector<PrimitiveTexture>> textures;
@@ -230,9 +269,9 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         if (target < trianglesRead) {
             std::vector<SourceMesh> simplified = meshes; // each try from the file's meshes
             simplifyMeshes(simplified, target, boneBorders);
-            built = buildBodyParts(simplified, s, size, textures);
+            built = buildBodyParts(simplified, s, restModel, size, textures);
         } else {
-            built = buildBodyParts(meshes, s, size, textures);
+            built = buildBodyParts(meshes, s, restModel, size, textures);
         }
         const std::int64_t cost = drawWork(built.parts);
         const bool drawn = cost <= maxDrawWork;
@@ -256,30 +295,11 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     model.bodyParts = std::move(built.parts);
     report.vertices = built.vertices;
     report.spreadVertices = built.spreadVertices;
+    report.blendVertices = built.blendVertices;
     report.trianglesRead = int(trianglesRead);
     report.trianglesKept = built.triangles;
 
     // Sequences: the slots asked for, else the order our export recorded, else the file's.
-    if (m.animations.size() > std::size_t(maxAnimations))
-        fail("more than " + std::to_string(maxAnimations) + " animations");
-    // What our export recorded of each animation: in its extras, or in the scene's list by name
-    // when a tool wrote the file again without the animations' extras.
-    std::vector<Value> recordedOf;
-    const Value* sequenceList = member(sceneExtras, "sequences");
-    for (const tinygltf::Animation& a : m.animations) {
-        Value extras = a.extras;
-        if (!number(extras, "index") && sequenceList && sequenceList->IsArray())
-            for (std::size_t i = 0; i < sequenceList->ArrayLen() && i < std::size_t(maxAnimations);
-                 ++i) {
-                const Value& entry = sequenceList->Get(int(i));
-                const Value* name = member(entry, "name");
-                if (name && name->IsString() && name->Get<std::string>() == a.name) {
-                    extras = entry;
-                    break;
-                }
-            }
-        recordedOf.push_back(std::move(extras));
-    }
     std::vector<std::vector<int>> slotsOf(m.animations.size());
     int slots = 0;
     for (const auto& [slot, name] : options.sequences) {
@@ -320,13 +340,6 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     }
     slots = std::max(slots, 1);
 
-    std::vector<SampledAnimation> sampled;
-    int scaleMoves = 0;
-    for (std::size_t a = 0; a < m.animations.size(); ++a) {
-        sampled.push_back(sampleAnimation(m, m.animations[a], recordedOf[a], s, options, model,
-                                          controllers, keepScale, work));
-        scaleMoves = std::max(scaleMoves, sampled.back().scaleMoves);
-    }
     const std::vector<bool> scalesKept = chooseScales(sampled, keepScale, model);
     std::vector<std::optional<mdl::SequenceDesc>> sequences(static_cast<std::size_t>(slots));
     std::vector<std::string> heldBy(static_cast<std::size_t>(slots));
@@ -342,7 +355,7 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         }
     }
     for (auto& seq : sequences)
-        model.sequences.push_back(seq ? std::move(*seq) : restPose(s.jointNode.size()));
+        model.sequences.push_back(seq ? std::move(*seq) : restPose(model.bones.size()));
     // Group numbers in use without gaps: the writer makes one file per number up to the highest.
     if (options.groups) {
         std::map<int, int> renumber;
@@ -387,6 +400,14 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     if (rigid > 0)
         changes.push_back(plural(std::size_t(rigid), "rigid mesh", "rigid meshes") +
                           " bound to the bone they move with");
+    if (!blends.empty())
+        changes.push_back(
+            plural(blends.size(), "blend bone", "blend bones") + " added after the " +
+            plural(s.jointNode.size(), "bone", "bones") +
+            ", following the blend of their joints: " + std::to_string(report.blendVertices) +
+            " of the " + std::to_string(report.spreadVertices) +
+            " vertices weighted to several joints follow them, the others their "
+            "heaviest joint");
     if (std::size_t(built.triangles) < trianglesRead)
         changes.push_back(
             "simplified from " + std::to_string(trianglesRead) + " to " +

@@ -1,10 +1,11 @@
 // A glTF 2.0 character as a studio model description for the model writer: the joints of its skins
 // as bones (several skins merged into one skeleton), every mesh as body parts (a skinned vertex on
-// its heaviest joint, a rigid mesh on the joint or moving node above it; a mesh too big for one
-// submodel goes on in further body parts), heavy meshes simplified to what the games draw,
-// triangles as strips (meshoptimizer), pictures, colour-only materials and vertex colours as
-// 256-colour textures (libimagequant), and every animation sampled into channel values. By default
-// the character is scaled to stand as tall as the games' own.
+// its heaviest joint or, weighted to several, on a blend bone that follows the blend of its
+// joints where the format has room for one; a rigid mesh on the joint or moving node above it; a
+// mesh too big for one submodel goes on in further body parts), heavy meshes simplified to what the
+// games draw, triangles as strips (meshoptimizer), pictures, colour-only materials and vertex
+// colours as 256-colour textures (libimagequant), and every animation sampled into channel values.
+// By default the character is scaled to stand as tall as the games' own.
 //
 // What our own export keeps in `extras` (channel defaults and scales, controllers, sequence rates
 // and motion flags, texture flags) comes back, so a model exported and imported again poses as
@@ -45,6 +46,8 @@ struct ImportReport {
     int joints = 0;
     int vertices = 0;
     int spreadVertices = 0; // of those, the vertices whose glTF weight was spread over joints
+    int blendVertices = 0;  // of those, the vertices on blend bones (the others on their heaviest)
+    int blendBones = 0;     // bones added after the joints, each a blend of joints
     int animations = 0;
     int sequences = 0;
     int textures = 0;

@@ -250,6 +250,7 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
         if (s.jointNode[b] >= 0)
             restLengths[b] = columnLengths(s.toModel * s.restGlobal[std::size_t(s.jointNode[b])]);
     std::vector<bool> scaleMoves(bones, false);
+    out.frames.reserve(std::size_t(seq.frameCount) * bones);
     for (int k = 0; k < seq.frameCount; ++k) {
         const double time = tracks.start + k * step;
         for (int n : s.posedNodes) {
@@ -286,6 +287,10 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
                     if (std::fabs(lengths[j] - restLengths[b][j]) > 1e-3 * restLengths[b][j])
                         scaleMoves[b] = true;
             }
+            const std::array<double, 4> q = quaternionOf(rotationOf(frame[b]));
+            out.frames.push_back(
+                {{float(q[0]), float(q[1]), float(q[2]), float(q[3])},
+                 {float(frame[b].m[0][3]), float(frame[b].m[1][3]), float(frame[b].m[2][3])}});
             const int parent = s.parentBone[b];
             const M4 local =
                 parent < 0 ? frame[b]

@@ -42,11 +42,18 @@ struct Controllers {
 // count and motion): per bone the six channel values (position, then rotation
 // angles) of each frame, and for bones whose recorded scales are kept the rotation each frame
 // aims at. The sequence holds no blends yet.
+// A bone's rigid frame in model space at a frame: a unit quaternion (x y z w) and a place.
+struct BoneFrame {
+    float q[4];
+    float t[3];
+};
+
 struct SampledAnimation {
     mdl::SequenceDesc seq;
     std::vector<std::array<std::vector<double>, 6>> values;
     std::vector<std::vector<Rotation>> targets;
-    int scaleMoves = 0; // bones whose scale the animation changes (a bone cannot scale)
+    std::vector<BoneFrame> frames; // frame * bones + bone: each bone's frame in model space
+    int scaleMoves = 0;            // bones whose scale the animation changes (a bone cannot scale)
 };
 
 SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Animation& a,

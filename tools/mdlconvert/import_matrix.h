@@ -5,6 +5,7 @@
 #include "studio/math.h"
 #include "tools/mdlconvert/rotation_angles.h"
 
+#include <array>
 #include <string>
 
 namespace mdlconvert::importing {
@@ -23,6 +24,9 @@ M4 fromTrs(const double t[3], const double q[4], const double s[3]);
 
 // The rotation part with any scale taken out (columns made orthonormal).
 Rotation rotationOf(const M4& a);
+
+// A rotation as a unit quaternion (x y z w).
+std::array<double, 4> quaternionOf(const Rotation& r);
 
 M4 rigid(const Rotation& r, const double t[3]);
 

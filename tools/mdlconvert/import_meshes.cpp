@@ -222,23 +222,39 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
         if (!normals.empty()) prim.normals.resize(count * 3);
         prim.bone.resize(count);
         prim.spread.resize(count);
+        if (use.skin >= 0) prim.influences.resize(count);
         for (std::size_t v = 0; v < count; ++v) {
             std::size_t matrix = 0;
             if (use.skin >= 0) {
                 double heaviest = -1;
-                int weighted = 0;
+                std::vector<std::pair<double, int>> weighted; // weight, bone
                 for (std::size_t set = 0; set < joints.size(); ++set)
                     for (std::size_t c = 0; c < 4; ++c) {
                         const double w = weights[set][v * 4 + c];
                         const double j = joints[set][v * 4 + c];
-                        if (w <= 0) continue;
-                        ++weighted;
+                        if (!(w > 0)) continue;
                         if (!(j >= 0 && j < double(boneOfJoint.size())))
                             fail("a vertex names a joint the skin lacks");
+                        const int bone = boneOfJoint[std::size_t(j)];
+                        const auto same =
+                            std::find_if(weighted.begin(), weighted.end(),
+                                         [&](const auto& e) { return e.second == bone; });
+                        if (same != weighted.end())
+                            same->first += w;
+                        else
+                            weighted.emplace_back(w, bone);
                         if (w > heaviest) heaviest = w, matrix = std::size_t(j);
                     }
-                prim.spread[v] = weighted > 1;
+                prim.spread[v] = weighted.size() > 1;
                 prim.bone[v] = boneOfJoint[matrix];
+                std::stable_sort(weighted.begin(), weighted.end(),
+                                 [](const auto& a, const auto& b) { return a.first > b.first; });
+                double total = 0;
+                for (std::size_t i = 0; i < weighted.size() && i < 4; ++i)
+                    total += weighted[i].first;
+                Influences& in = prim.influences[v];
+                for (std::size_t i = 0; i < weighted.size() && i < 4 && total > 0; ++i)
+                    in.bone[i] = weighted[i].second, in.weight[i] = weighted[i].first / total;
             } else {
                 prim.bone[v] = use.bone;
             }
@@ -349,11 +365,12 @@ std::uint32_t colourKey(const float rgb[3]) {
     return key;
 }
 
-BuiltParts buildBodyParts(const std::vector<SourceMesh>& meshes, const Skeleton& s, double size,
+BuiltParts buildBodyParts(const std::vector<SourceMesh>& meshes, const Skeleton& s,
+                          const std::vector<M4>& restModel, double size,
                           const std::vector<std::vector<PrimitiveTexture>>& textures) {
     BuiltParts built;
     std::vector<M4> toBone;
-    for (const M4& rest : s.restModel) toBone.push_back(inverse(rest, "a bone's rest transform"));
+    for (const M4& rest : restModel) toBone.push_back(inverse(rest, "a bone's rest transform"));
     for (std::size_t mi = 0; mi < meshes.size(); ++mi) {
         const SourceMesh& source = meshes[mi];
         std::vector<MeshBuilder> parts(1);
@@ -485,6 +502,7 @@ BuiltParts buildBodyParts(const std::vector<SourceMesh>& meshes, const Skeleton&
                         builder.sub.vertices.push_back({c.point.x, c.point.y, c.point.z});
                         builder.sub.vertexBones.push_back(c.point.bone);
                         built.spreadVertices += c.spread;
+                        built.blendVertices += c.point.bone >= int(s.jointNode.size());
                     }
                     auto [nit, nadded] =
                         normalIndex.try_emplace({c.point.bone, c.normal.x, c.normal.y, c.normal.z},

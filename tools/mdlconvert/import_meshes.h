@@ -2,7 +2,8 @@
 //
 // Reading (readPrimitive): every glTF vertex in model space at rest, before the size is applied,
 // on one bone: a skinned vertex on its heaviest joint (through its own skin's inverse bind
-// matrix), a rigid mesh's vertices on the bone of its node; normals (made flat per triangle where
+// matrix, its joints and weights kept for blend bones), a rigid mesh's vertices on the bone of
+// its node; normals (made flat per triangle where
 // the file has none, as glTF asks), texture coordinates with KHR_texture_transform applied, vertex
 // colours, triangles.
 //
@@ -28,14 +29,22 @@
 
 namespace mdlconvert::importing {
 
+// A skinned vertex's joints as bones, heaviest first (-1 past the last), their weights summing
+// to 1.
+struct Influences {
+    std::array<int, 4> bone{-1, -1, -1, -1};
+    std::array<double, 4> weight{0, 0, 0, 0};
+};
+
 struct SourcePrimitive {
     int material = -1;
-    std::vector<double> positions; // x y z per vertex, model space at rest, unscaled
-    std::vector<double> normals;   // x y z per vertex (model space, unit); empty: flat
-    std::vector<double> texCoords; // u v per vertex; empty: none
-    std::vector<float> colours;    // r g b per vertex (linear 0..1); empty: none
-    std::vector<int> bone;         // per vertex
-    std::vector<char> spread;      // per vertex: weighted to more than one joint
+    std::vector<double> positions;      // x y z per vertex, model space at rest, unscaled
+    std::vector<double> normals;        // x y z per vertex (model space, unit); empty: flat
+    std::vector<double> texCoords;      // u v per vertex; empty: none
+    std::vector<float> colours;         // r g b per vertex (linear 0..1); empty: none
+    std::vector<int> bone;              // per vertex
+    std::vector<char> spread;           // per vertex: weighted to more than one joint
+    std::vector<Influences> influences; // per vertex of a skinned primitive; empty: rigid
     std::vector<std::uint32_t> triangles;
 };
 
@@ -84,11 +93,14 @@ std::uint32_t colourKey(const float rgb[3]);
 struct BuiltParts {
     std::vector<mdl::BodyPartDesc> parts;
     int vertices = 0, spreadVertices = 0, triangles = 0;
+    int blendVertices = 0; // of the spread vertices, those on blend bones
 };
 
 // The meshes as body parts of the model at size `size`, each primitive with its texture (in the
-// order of the meshes and their primitives).
-BuiltParts buildBodyParts(const std::vector<SourceMesh>& meshes, const Skeleton& s, double size,
+// order of the meshes and their primitives). `restModel`: every bone's rest frame, the blend
+// bones' (after the skeleton's) included.
+BuiltParts buildBodyParts(const std::vector<SourceMesh>& meshes, const Skeleton& s,
+                          const std::vector<M4>& restModel, double size,
                           const std::vector<std::vector<PrimitiveTexture>>& textures);
 
 // What the games' draw spends on the parts (their validator's draw work).

@@ -44,10 +44,12 @@ void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath
 std::string describeImport(const ImportResult& result, const std::string& mainPath) {
     const ImportReport& r = result.report;
     std::string text =
-        mainPath + ": " + std::to_string(r.joints) + " bones, " +
+        mainPath + ": " + std::to_string(r.joints) + " bones" +
+        (r.blendBones > 0 ? " and " + std::to_string(r.blendBones) + " blend bones" : "") + ", " +
         std::to_string(result.model.bodyParts.size()) + " body parts, " +
         std::to_string(r.vertices) + " vertices (" + std::to_string(r.spreadVertices) +
-        " weighted to several joints, bound to their heaviest), " + std::to_string(r.sequences) +
+        " weighted to several joints: " + std::to_string(r.blendVertices) +
+        " on blend bones, the others on their heaviest), " + std::to_string(r.sequences) +
         " sequences from " + std::to_string(r.animations) + " animations, " +
         std::to_string(r.textures) + " textures";
     for (const std::string& line : r.slots) text += "\n" + line;
