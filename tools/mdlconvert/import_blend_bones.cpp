@@ -263,34 +263,43 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
     }
 
     // Each vertex's deviation (largest over the frames, squared) on its heaviest joint and on the
-    // candidates of its joint set.
-    const auto deviation = [&](const SpreadVertex& v, const BlendBone* blend) {
-        double worst = 0;
-        for (const std::vector<Rigid>& k : skinning) {
-            V target{0, 0, 0};
-            for (const auto& [bone, weight] : v.joints) {
-                const V p = moved(k[std::size_t(bone)], v.rest);
-                for (int i = 0; i < 3; ++i) target[std::size_t(i)] += weight * p[std::size_t(i)];
+    // candidates that may take it; glTF's place of each vertex and each candidate's transform
+    // worked out once per frame.
+    std::vector<V> target(spread.size() * skinning.size(), V{0, 0, 0});
+    for (std::size_t v = 0; v < spread.size(); ++v)
+        for (std::size_t f = 0; f < skinning.size(); ++f)
+            for (const auto& [bone, weight] : spread[v].joints) {
+                const V p = moved(skinning[f][std::size_t(bone)], spread[v].rest);
+                for (int i = 0; i < 3; ++i)
+                    target[v * skinning.size() + f][std::size_t(i)] += weight * p[std::size_t(i)];
             }
-            const V posed =
-                blend ? moved(blendOf(blend->joints,
-                                      {blend->pivot[0], blend->pivot[1], blend->pivot[2]}, k),
-                              v.rest)
-                      : moved(k[std::size_t(v.joints.front().first)], v.rest);
-            worst = std::max(worst, distance(posed, target));
+    std::vector<Rigid> blendAt(candidates.size() * skinning.size());
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        for (std::size_t f = 0; f < skinning.size(); ++f) {
+            const BlendBone& b = candidates[c].bone;
+            blendAt[c * skinning.size() + f] =
+                blendOf(b.joints, {b.pivot[0], b.pivot[1], b.pivot[2]}, skinning[f]);
+        }
+    const auto deviation = [&](std::size_t v, std::size_t candidate) {
+        double worst = 0;
+        for (std::size_t f = 0; f < skinning.size(); ++f) {
+            const Rigid& by = candidate < candidates.size()
+                                  ? blendAt[candidate * skinning.size() + f]
+                                  : skinning[f][std::size_t(spread[v].joints.front().first)];
+            worst = std::max(worst,
+                             distance(moved(by, spread[v].rest), target[v * skinning.size() + f]));
         }
         return worst * worst;
     };
     std::vector<double> current(spread.size());
-    for (std::size_t v = 0; v < spread.size(); ++v) current[v] = deviation(spread[v], nullptr);
+    for (std::size_t v = 0; v < spread.size(); ++v) current[v] = deviation(v, candidates.size());
     struct Option {
         std::size_t vertex;
         double error;
     };
     std::vector<std::vector<Option>> options(candidates.size());
     for (std::size_t c = 0; c < candidates.size(); ++c)
-        for (std::size_t v : candidates[c].judged)
-            options[c].push_back({v, deviation(spread[v], &candidates[c].bone)});
+        for (std::size_t v : candidates[c].judged) options[c].push_back({v, deviation(v, c)});
 
     // Greedily, the candidate that removes the most deviation, while there is room.
     std::vector<int> boneOf(spread.size(), -1);
