@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using namespace mdlconvert;
@@ -101,6 +103,39 @@ TEST(MdlconvertPoseReference, CharactersOfEveryShapeArePosedAsGltfSkinsThem) {
         EXPECT_NEAR(r.height, gameCharacterHeight, 1e-6 * gameCharacterHeight) << shape.name;
         RecordProperty(std::string("worst share, ") + shape.name, std::to_string(r.share()));
     }
+}
+
+// More joints than the format has room for blend bones of every pair and weight: the room after
+// the joints is spent where it removes the most deviation, the other spread vertices stay on
+// their heaviest joint, and nothing poses worse than without blend bones.
+TEST(MdlconvertPoseReference, AManyJointedCharacterSpendsTheBoneRoomLeftOnItsBlends) {
+    Tube snake;
+    snake.joints = 80, snake.rings = 241, snake.spreadWeights = true;
+    snake.length = 2, snake.radius = 1;
+    Animation coil{"coil", {}};
+    for (int j = 1; j < snake.joints; ++j)
+        coil.turns.push_back({j, {0, 1}, {0, j % 2 ? 20.0 : -15.0}});
+    const Converted c = convert(gltfbuild::tubeCharacter(snake, {coil}));
+    const ImportReport& report = c.imported.report;
+    EXPECT_EQ(report.joints, 80);
+    EXPECT_EQ(report.blendBones, 128 - 80);
+    EXPECT_EQ(int(c.imported.model.bones.size()), 128);
+    EXPECT_GT(report.blendVertices, 0);
+    EXPECT_LT(report.blendVertices, report.spreadVertices);
+    ImportOptions heaviest;
+    heaviest.blendBones = false;
+    const Converted without = convert(gltfbuild::tubeCharacter(snake, {coil}), heaviest);
+    EXPECT_EQ(without.imported.report.blendBones, 0);
+    const double share = c.comparison.share(), heaviestShare = without.comparison.share();
+    std::printf("%d blend bones; %d of %d spread vertices on them; worst %.4f%% of the height, "
+                "%.4f%% with every vertex on its heaviest joint\n",
+                report.blendBones, report.blendVertices, report.spreadVertices, 100 * share,
+                100 * heaviestShare);
+    // 79 bends and room for 48 bones: the bends left without one keep the worst about where it was.
+    EXPECT_LE(share, heaviestShare);
+    RecordProperty("worst share", std::to_string(share));
+    RecordProperty("worst share, every vertex on its heaviest joint",
+                   std::to_string(heaviestShare));
 }
 
 // A scale that differs between the axes cannot be carried by a rigid bone: the rest pose is kept

@@ -193,7 +193,7 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     // Vertices weighted to several joints: on blend bones where the format has room for them.
     const std::vector<BlendBone> blends =
         chooseBlendBones(meshes, s, size, sampled, int(model.bones.size()),
-                         maxBones - int(model.bones.size()), work);
+                         options.blendBones ? maxBones - int(model.bones.size()) : 0, work);
     std::vector<M4> restModel = s.restModel;
     addBlendBones(blends, s, sampled, model, restModel);
     keepScale.resize(model.bones.size(), false);

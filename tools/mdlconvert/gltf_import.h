@@ -36,6 +36,7 @@ struct ImportOptions {
     std::optional<double> height;    // stand this tall, in model units
     std::optional<double> scale;     // the file's units times this (1 keeps them)
     std::optional<int> maxTriangles; // at most this many triangles
+    bool blendBones = true;          // false: every vertex on its heaviest joint alone
 };
 
 // How tall the games' own character stands at rest (model units), the height a character from

@@ -153,10 +153,11 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
             }
     if (spread.empty() || room <= 0) return chosen;
 
-    // The candidates: each group, and its halves, quarters and eighths by place (a rigid bone
-    // meets the blended skinning exactly at its centre only, so smaller clusters follow it closer);
-    // each with its vertices' mean weights and their centre. A group is judged on every vertex of
-    // its joints (a neighbouring weight may serve them), a part of one on its own vertices.
+    // The candidates: all the vertices of one set of joints, each group, and its halves, quarters
+    // and eighths by place (a rigid bone meets the blended skinning exactly at its centre only, so
+    // smaller clusters follow it closer); each with its vertices' mean weights and their centre. A
+    // group is judged on every vertex of its joints (a neighbouring weight may serve them), a part
+    // of one on its own vertices.
     struct Candidate {
         BlendBone bone;
         std::vector<std::size_t> members, judged;
@@ -199,6 +200,11 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
         std::stable_sort(list.begin(), list.end(),
                          [](const auto& x, const auto& y) { return x.first > y.first; });
         if (list.size() > maxKeysPerSet) list.resize(maxKeysPerSet);
+        // Where the room is short, one bone for every weight of the joints.
+        if (list.size() > 1) {
+            candidates.push_back(candidateOf(set, all));
+            candidates.back().judged = all;
+        }
         for (const auto& [count, members] : list) {
             candidates.push_back(candidateOf(set, *members));
             candidates.back().judged = all;
@@ -238,7 +244,7 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
     // The sample frames: evenly over every frame of every animation, within the work budget.
     std::size_t totalFrames = 0;
     for (const SampledAnimation& a : animations) totalFrames += std::size_t(a.seq.frameCount);
-    const std::size_t tests = spread.size() * (maxKeysPerSet + std::size_t(splitDepth) + 1);
+    const std::size_t tests = spread.size() * (maxKeysPerSet + std::size_t(splitDepth) + 2);
     std::size_t frames = std::min<std::size_t>(totalFrames, maxSampleFrames);
     if (tests > 0)
         frames =
@@ -262,9 +268,9 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
         }
     }
 
-    // Each vertex's deviation (largest over the frames, squared) on its heaviest joint and on the
-    // candidates that may take it; glTF's place of each vertex and each candidate's transform
-    // worked out once per frame.
+    // Each vertex's deviation (largest over the frames, to the fourth power) on its heaviest joint
+    // and on the candidates that may take it; glTF's place of each vertex and each candidate's
+    // transform worked out once per frame.
     std::vector<V> target(spread.size() * skinning.size(), V{0, 0, 0});
     for (std::size_t v = 0; v < spread.size(); ++v)
         for (std::size_t f = 0; f < skinning.size(); ++f)
@@ -289,7 +295,7 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
             worst = std::max(worst,
                              distance(moved(by, spread[v].rest), target[v * skinning.size() + f]));
         }
-        return worst * worst;
+        return worst * worst * worst * worst; // the largest weighed the most
     };
     std::vector<double> current(spread.size());
     for (std::size_t v = 0; v < spread.size(); ++v) current[v] = deviation(v, candidates.size());
@@ -302,6 +308,8 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
         for (std::size_t v : candidates[c].judged) options[c].push_back({v, deviation(v, c)});
 
     // Greedily, the candidate that removes the most deviation, while there is room.
+    double before = 0;
+    for (const double e : current) before += e;
     std::vector<int> boneOf(spread.size(), -1);
     std::vector<bool> taken(candidates.size(), false);
     while (int(chosen.size()) < room) {
@@ -313,7 +321,7 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
             for (const Option& o : options[c]) gain += std::max(0.0, current[o.vertex] - o.error);
             if (gain > bestGain) bestGain = gain, best = c;
         }
-        if (best == candidates.size() || bestGain <= 1e-12) break;
+        if (best == candidates.size() || bestGain <= 1e-9 * before) break;
         taken[best] = true;
         const int bone = firstBone + int(chosen.size());
         for (const Option& o : options[best])

@@ -5,9 +5,10 @@
 // of the heaviest joint, every frame stored through the bone channels like any other bone's.
 //
 // The bones the format has room for after the real ones go to the groups whose vertices they
-// bring nearest glTF's skinning (the largest deviation over sample frames of every animation,
-// squared, summed); each vertex weighted to several joints then follows whichever of its
-// heaviest joint and the blend bones of its joints poses it best.
+// bring nearest glTF's skinning (each vertex's largest deviation over sample frames of every
+// animation, to the fourth power so that the largest weigh the most, summed); each vertex weighted
+// to several joints then follows whichever of its heaviest joint and the blend bones of its joints
+// poses it best.
 #pragma once
 
 #include "tools/mdlconvert/import_animations.h"
