@@ -146,11 +146,22 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
                     if (steps > 0) key.emplace_back(in.bone[i], steps);
                 }
                 if (key.size() < 2) continue;
-                for (int c = 0; c < 3; ++c)
+                bool finite = true;
+                for (int c = 0; c < 3; ++c) {
                     sv.rest[std::size_t(c)] = p.positions[v * 3 + std::size_t(c)] * size;
+                    finite &= std::isfinite(sv.rest[std::size_t(c)]);
+                }
+                if (!finite) continue;
                 groups[key].push_back(spread.size());
                 spread.push_back(std::move(sv));
             }
+    // Each blend bone is sampled at every frame too: within the bone frames' budget.
+    std::size_t allFrames = 0;
+    for (const SampledAnimation& a : animations) allFrames += std::size_t(a.seq.frameCount);
+    if (allFrames > 0)
+        room = int(std::min<std::size_t>(
+            std::size_t(std::max(room, 0)),
+            (maxBoneFrames - std::min(work.boneFrames, maxBoneFrames)) / allFrames));
     if (spread.empty() || room <= 0) return chosen;
 
     // The candidates: all the vertices of one set of joints, each group, and its halves, quarters
@@ -242,8 +253,7 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
     }
 
     // The sample frames: evenly over every frame of every animation, within the work budget.
-    std::size_t totalFrames = 0;
-    for (const SampledAnimation& a : animations) totalFrames += std::size_t(a.seq.frameCount);
+    const std::size_t totalFrames = allFrames;
     const std::size_t tests = spread.size() * (maxKeysPerSet + std::size_t(splitDepth) + 2);
     std::size_t frames = std::min<std::size_t>(totalFrames, maxSampleFrames);
     if (tests > 0)
@@ -330,6 +340,7 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
     }
     for (std::size_t v = 0; v < spread.size(); ++v)
         if (boneOf[v] >= 0) spread[v].primitive->bone[spread[v].index] = boneOf[v];
+    work.boneFrames += allFrames * chosen.size();
     return chosen;
 }
 

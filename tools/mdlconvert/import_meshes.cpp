@@ -253,7 +253,8 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
                 for (std::size_t i = 0; i < weighted.size() && i < 4; ++i)
                     total += weighted[i].first;
                 Influences& in = prim.influences[v];
-                for (std::size_t i = 0; i < weighted.size() && i < 4 && total > 0; ++i)
+                for (std::size_t i = 0;
+                     i < weighted.size() && i < 4 && std::isfinite(total) && total > 0; ++i)
                     in.bone[i] = weighted[i].second, in.weight[i] = weighted[i].first / total;
             } else {
                 prim.bone[v] = use.bone;

@@ -48,10 +48,12 @@ std::string describeImport(const ImportResult& result, const std::string& mainPa
         (r.blendBones > 0 ? " and " + std::to_string(r.blendBones) + " blend bones" : "") + ", " +
         std::to_string(result.model.bodyParts.size()) + " body parts, " +
         std::to_string(r.vertices) + " vertices (" + std::to_string(r.spreadVertices) +
-        " weighted to several joints: " + std::to_string(r.blendVertices) +
-        " on blend bones, the others on their heaviest), " + std::to_string(r.sequences) +
-        " sequences from " + std::to_string(r.animations) + " animations, " +
-        std::to_string(r.textures) + " textures";
+        " weighted to several joints" +
+        (r.spreadVertices > 0 ? ": " + std::to_string(r.blendVertices) +
+                                    " on blend bones, the others on their heaviest"
+                              : "") +
+        "), " + std::to_string(r.sequences) + " sequences from " + std::to_string(r.animations) +
+        " animations, " + std::to_string(r.textures) + " textures";
     for (const std::string& line : r.slots) text += "\n" + line;
     if (!r.changes.empty()) {
         text += "\nchanged: ";
