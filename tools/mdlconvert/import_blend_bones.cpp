@@ -109,6 +109,7 @@ double distance(const V& a, const V& b) {
 
 constexpr int weightSteps = 16;           // weights rounded to sixteenths to group vertices
 constexpr int maxSampleFrames = 32;       // frames of all animations together that judge the choice
+constexpr int minSampleFrames = 4;        // fewer would not judge it
 constexpr std::size_t maxKeysPerSet = 16; // groups of one joint set weighed against each other
 constexpr int splitDepth = 3;             // groups split in halves, quarters and eighths
 
@@ -163,6 +164,17 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
             std::size_t(std::max(room, 0)),
             (maxBoneFrames - std::min(work.boneFrames, maxBoneFrames)) / allFrames));
     if (spread.empty() || room <= 0) return chosen;
+
+    // The sample frames: evenly over every frame of every animation, within the work budget.
+    const std::size_t totalFrames = allFrames;
+    const std::size_t tests = spread.size() * (maxKeysPerSet + std::size_t(splitDepth) + 2);
+    std::size_t frames = std::min<std::size_t>(totalFrames, maxSampleFrames);
+    if (tests > 0)
+        frames =
+            std::min(frames, (maxBlendTests - std::min(work.blendTests, maxBlendTests)) / tests);
+    // Too many vertices for a few frames each: no blend bones (before any memory is spent).
+    if (frames == 0 || frames < std::min<std::size_t>(totalFrames, minSampleFrames)) return chosen;
+    work.blendTests += frames * tests;
 
     // The candidates: all the vertices of one set of joints, each group, and its halves, quarters
     // and eighths by place (a rigid bone meets the blended skinning exactly at its centre only, so
@@ -252,15 +264,6 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
         }
     }
 
-    // The sample frames: evenly over every frame of every animation, within the work budget.
-    const std::size_t totalFrames = allFrames;
-    const std::size_t tests = spread.size() * (maxKeysPerSet + std::size_t(splitDepth) + 2);
-    std::size_t frames = std::min<std::size_t>(totalFrames, maxSampleFrames);
-    if (tests > 0)
-        frames =
-            std::min(frames, (maxBlendTests - std::min(work.blendTests, maxBlendTests)) / tests);
-    if (frames == 0) return chosen;
-    work.blendTests += frames * tests;
     std::vector<Rigid> restInverse(bones);
     for (std::size_t b = 0; b < bones; ++b) restInverse[b] = invert(rigidOf(s.restModel[b]));
     std::vector<std::vector<Rigid>> skinning; // per sample frame, per bone
@@ -310,12 +313,13 @@ std::vector<BlendBone> chooseBlendBones(std::vector<SourceMesh>& meshes, const S
     std::vector<double> current(spread.size());
     for (std::size_t v = 0; v < spread.size(); ++v) current[v] = deviation(v, candidates.size());
     struct Option {
-        std::size_t vertex;
-        double error;
+        std::uint32_t vertex;
+        float error;
     };
     std::vector<std::vector<Option>> options(candidates.size());
     for (std::size_t c = 0; c < candidates.size(); ++c)
-        for (std::size_t v : candidates[c].judged) options[c].push_back({v, deviation(v, c)});
+        for (std::size_t v : candidates[c].judged)
+            options[c].push_back({std::uint32_t(v), float(deviation(v, c))});
 
     // Greedily, the candidate that removes the most deviation, while there is room.
     double before = 0;
