@@ -141,9 +141,9 @@ TEST_P(MdlconvertRefuses, WithOneLineAndStatusOne) {
     const Case& c = GetParam();
     ScratchDir dir("mdlconvert-cli");
     ASSERT_TRUE(writeBytes(dir.file(c.file), c.bytes()));
-    ExitResult result;
-    const std::string out =
-        runCommand({mdlconvert, dir.file(c.file), dir.file("out.mdl")}, {}, 60s, &result);
+    ChildProcess child({mdlconvert, dir.file(c.file), dir.file("out.mdl")});
+    const ExitResult result = child.wait(60s);
+    const std::string out = child.errorOutput(); // the one line goes to standard error
     EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
     EXPECT_EQ(result.status, 1) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;

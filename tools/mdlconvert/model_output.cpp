@@ -4,6 +4,7 @@
 #include "studio/model_files.h"
 #include "studio/model_names.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -11,10 +12,18 @@ namespace mdlconvert {
 
 namespace {
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
+// Writes the bytes under a temporary name beside path; the name, or throws OutputError.
+std::string writeTemporary(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = path + ".part";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) throw ConvertError("unable to write " + path);
+    if (!out.flush()) {
+        out.close();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw OutputError(path + ": unable to write");
+    }
+    return temporary;
 }
 
 } // namespace
@@ -35,10 +44,33 @@ mdl::ModelFiles encodeImportedModel(const mdl::ModelDesc& model) {
 
 void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath) {
     const mdl::ModelFiles files = encodeImportedModel(model);
-    writeFile(mainPath, files.main);
-    if (model.texturesInSeparateFile) writeFile(textureFileName(mainPath), files.texture);
+    // Every file under a temporary name first, then all renamed: a file that cannot be written
+    // leaves none of the model behind (nor a main file naming a texture file that is missing).
+    std::vector<std::pair<std::string, const std::vector<std::uint8_t>*>> outputs{
+        {mainPath, &files.main}};
+    if (model.texturesInSeparateFile)
+        outputs.emplace_back(textureFileName(mainPath), &files.texture);
     for (std::size_t g = 1; g < files.groups.size(); ++g)
-        writeFile(groupFileName(mainPath, int(g)), files.groups[g]);
+        outputs.emplace_back(groupFileName(mainPath, int(g)), &files.groups[g]);
+    std::vector<std::string> written;
+    const auto removeWritten = [&] {
+        std::error_code ignored;
+        for (const std::string& t : written) std::filesystem::remove(t, ignored);
+    };
+    try {
+        for (const auto& [path, bytes] : outputs) written.push_back(writeTemporary(path, *bytes));
+    } catch (...) {
+        removeWritten();
+        throw;
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        std::error_code error;
+        std::filesystem::rename(written[i], outputs[i].first, error);
+        if (error) {
+            removeWritten();
+            throw OutputError(outputs[i].first + ": unable to write (" + error.message() + ")");
+        }
+    }
 }
 
 std::string describeImport(const ImportResult& result, const std::string& mainPath) {
