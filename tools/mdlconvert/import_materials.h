@@ -12,9 +12,6 @@
 
 namespace mdlconvert::importing {
 
-// The picture's texels as 8-bit RGBA, top row first.
-std::vector<std::uint8_t> pictureRgba(const tinygltf::Image& image);
-
 // Appends the texture of material `material` (-1: none) to the model; returns its index.
 int addMaterial(const tinygltf::Model& m, int material, ImportWork& work, mdl::ModelDesc& model);
 

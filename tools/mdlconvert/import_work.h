@@ -1,7 +1,7 @@
 // The bounds on the work one glTF file can ask of the import, whatever it repeats: accessor
 // components read (the same accessor named by many primitives or channels counts each time),
-// picture texels reduced, and bone frames sampled. One ImportWork per file, passed to every room
-// of the import that spends it.
+// picture texels decoded (bounded by maxPicturePixels, gltf_load.h), and bone frames sampled. One
+// ImportWork per file, passed to every room of the import that spends it.
 #pragma once
 
 #include "tools/mdlconvert/gltf_load.h"
@@ -12,7 +12,6 @@
 namespace mdlconvert::importing {
 
 inline constexpr std::size_t maxComponentsRead = std::size_t(1) << 26;
-inline constexpr std::size_t maxTexelsReduced = std::size_t(1) << 26;
 inline constexpr std::size_t maxBoneFrames = std::size_t(1) << 21;
 
 struct ImportWork {
