@@ -1,4 +1,5 @@
-// Animations.
+// Animations: every node a bone depends on posed at each frame, the bones' rigid frames read
+// from the globals, channel values quantised with one scale per channel for all sequences.
 #include "tools/mdlconvert/import_animations.h"
 
 #include "tools/mdlconvert/import_accessors.h"
@@ -66,19 +67,24 @@ std::vector<double> sampleTrack(const Track& t, double time) {
 AnimationTracks readTracks(const tinygltf::Model& m, const tinygltf::Animation& a,
                            const Skeleton& s, ImportWork& work) {
     AnimationTracks tracks;
-    tracks.translation.resize(s.jointNode.size());
-    tracks.rotation.resize(s.jointNode.size());
+    std::vector<char> posed(m.nodes.size(), 0);
+    for (int n : s.posedNodes) posed[std::size_t(n)] = 1;
+    tracks.translation.resize(m.nodes.size());
+    tracks.rotation.resize(m.nodes.size());
+    tracks.scale.resize(m.nodes.size());
+    bool any = false;
     for (const auto& channel : a.channels) {
         if (channel.target_node < 0 || std::size_t(channel.target_node) >= m.nodes.size())
             fail("animation \"" + a.name + "\" targets a missing node");
-        const int bone = s.boneOfNode[std::size_t(channel.target_node)];
-        const bool isRotation = channel.target_path == "rotation";
-        if (bone < 0 || (!isRotation && channel.target_path != "translation")) continue;
+        const std::string& path = channel.target_path;
+        if (!posed[std::size_t(channel.target_node)] ||
+            (path != "rotation" && path != "translation" && path != "scale"))
+            continue;
         if (channel.sampler < 0 || std::size_t(channel.sampler) >= a.samplers.size())
             fail("animation \"" + a.name + "\" names a missing sampler");
         const auto& sampler = a.samplers[std::size_t(channel.sampler)];
         Track t;
-        t.components = isRotation ? 4 : 3;
+        t.components = path == "rotation" ? 4 : 3;
         t.mode = sampler.interpolation == "STEP"          ? 1
                  : sampler.interpolation == "CUBICSPLINE" ? 2
                                                           : 0;
@@ -91,24 +97,24 @@ AnimationTracks readTracks(const tinygltf::Model& m, const tinygltf::Animation& 
             if (!(t.times[k] > t.times[k - 1]))
                 fail("animation \"" + a.name + "\" has key times that do not increase");
         if (t.times.front() < 0) fail("animation \"" + a.name + "\" has negative key times");
+        tracks.start = any ? std::min(tracks.start, t.times.front()) : t.times.front();
         tracks.end = std::max(tracks.end, t.times.back());
-        (isRotation ? tracks.rotation : tracks.translation)[std::size_t(bone)] = std::move(t);
+        any = true;
+        auto& to = path == "rotation"      ? tracks.rotation
+                   : path == "translation" ? tracks.translation
+                                           : tracks.scale;
+        to[std::size_t(channel.target_node)] = std::move(t);
     }
+    if (!any) tracks.start = tracks.end = 0;
     return tracks;
 }
 
-// Channel values of one bone over frames into stored int16 values, with the channel's default and
-// scale (kept when our export recorded them and they hold the values).
-mdl::ChannelFrames encodeValues(const std::vector<double>& values, float defaultValue, float& scale,
-                                bool keepScale) {
-    double deviation = 0;
-    for (double v : values) deviation = std::max(deviation, std::fabs(v - defaultValue));
-    const bool fits = keepScale && scale != 0 && deviation / std::fabs(scale) <= 32767;
-    if (!fits) {
-        if (deviation < 1e-7) return {}; // the default throughout: no stored animation
-        scale = float(deviation / 32767);
-        if (!(deviation / scale <= 32767)) scale = std::nextafter(scale, INFINITY);
-    }
+namespace {
+
+// Channel values of one bone over frames as stored int16 values with the channel's default and
+// scale.
+mdl::ChannelFrames encodeValues(const std::vector<double>& values, float defaultValue,
+                                float scale) {
     mdl::ChannelFrames frames;
     bool any = false;
     for (double v : values) {
@@ -119,6 +125,8 @@ mdl::ChannelFrames encodeValues(const std::vector<double>& values, float default
     if (!any) return {};
     return frames;
 }
+
+} // namespace
 
 // Of an angle and its whole turns either way, the one a recorded scale stores best: the stored
 // values of a model are whole steps, and a turn is rarely a whole number of steps, so the angle the
@@ -181,29 +189,42 @@ void refineRotation(std::array<mdl::ChannelFrames, 6>& channels, const mdl::Bone
     }
 }
 
-mdl::SequenceDesc sampleAnimation(const tinygltf::Model& m, const tinygltf::Animation& a,
-                                  const Skeleton& s, const ImportOptions& options,
-                                  mdl::ModelDesc& model, const Controllers& controllers,
-                                  const std::vector<bool>& keepScale, ImportWork& work) {
+SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Animation& a,
+                                 const Skeleton& s, const ImportOptions& options,
+                                 const mdl::ModelDesc& model, const Controllers& controllers,
+                                 const std::vector<bool>& keepScale, ImportWork& work) {
     const AnimationTracks tracks = readTracks(m, a, s, work);
-    mdl::SequenceDesc seq;
+    SampledAnimation out;
+    mdl::SequenceDesc& seq = out.seq;
     seq.name = clip(a.name.empty() ? "animation" : a.name, 31);
     double fps = 30;
     if (const auto recorded = number(a.extras, "framesPerSecond"); recorded && *recorded > 0)
         fps = *recorded;
     if (options.fps) fps = *options.fps;
     fps = std::clamp(fps, 1.0, 1000.0);
-    const double frames = std::floor(tracks.end * fps + 0.5) + 1;
+    const double length = tracks.end - tracks.start;
+    const double frames = std::floor(length * fps + 0.5) + 1;
     if (frames > maxSequenceFrames)
         fail("animation \"" + a.name + "\" lasts " + std::to_string(int(std::min(frames, 1e9))) +
              " frames at " + std::to_string(int(fps)) + " per second, more than " +
              std::to_string(maxSequenceFrames));
     seq.frameCount = int(frames);
     seq.framesPerSecond = float(fps);
+    // The frames from the first key to the last, the last on the last key: a loop that ends where
+    // it starts plays without a hitch.
+    double step = 1 / fps;
+    if (seq.frameCount > 1 && length > 0) {
+        step = length / (seq.frameCount - 1);
+        if (std::fabs(1 / step - fps) > 1e-6 * fps) seq.framesPerSecond = float(1 / step);
+    }
     if (const auto recorded = number(a.extras, "frameCount");
-        recorded && !options.fps && *recorded >= 1 && *recorded <= maxSequenceFrames)
+        recorded && !options.fps && *recorded >= 1 && *recorded <= maxSequenceFrames) {
         seq.frameCount = int(*recorded);
-    if ((work.boneFrames += std::size_t(seq.frameCount) * s.jointNode.size()) > maxBoneFrames)
+        seq.framesPerSecond = float(fps);
+        step = 1 / fps;
+    }
+    if ((work.boneFrames += std::size_t(seq.frameCount) *
+                            std::max(s.posedNodes.size(), s.jointNode.size())) > maxBoneFrames)
         fail("the animations last more than " + std::to_string(maxBoneFrames) +
              " bone frames in all");
     if (const auto flags = number(a.extras, "motionFlags")) seq.motionFlags = int(*flags) & 7;
@@ -212,33 +233,69 @@ mdl::SequenceDesc sampleAnimation(const tinygltf::Model& m, const tinygltf::Anim
         seq.motionBone = int(*bone);
 
     const std::size_t bones = s.jointNode.size();
-    mdl::BlendSet set(bones);
-    for (std::size_t b = 0; b < bones; ++b) {
-        const tinygltf::Node& node = m.nodes[std::size_t(s.jointNode[b])];
-        const Trs rest = nodeTrs(node);
-        mdl::BoneDesc& bone = model.bones[b];
-        std::array<std::vector<double>, 6> values;
-        std::vector<Rotation> targets;
-        Angles previous = s.restAngles[b];
-        for (int k = 0; k < seq.frameCount; ++k) {
-            const double time = k / fps;
-            Trs trs = rest;
-            if (node.matrix.size() != 16) {
-                if (tracks.translation[b]) {
-                    const auto v = sampleTrack(*tracks.translation[b], time);
+    out.values.resize(bones);
+    out.targets.resize(bones);
+    std::vector<Angles> previous = s.restAngles;
+    std::vector<M4> global(m.nodes.size());
+    std::vector<M4> frame(bones);
+    std::vector<double> restScale(bones, 1);
+    for (std::size_t b = 0; b < bones; ++b)
+        if (s.jointNode[b] >= 0) {
+            const M4 g = s.toModel * s.restGlobal[std::size_t(s.jointNode[b])];
+            restScale[b] =
+                std::cbrt(std::fabs(g.m[0][0] * (g.m[1][1] * g.m[2][2] - g.m[1][2] * g.m[2][1]) -
+                                    g.m[0][1] * (g.m[1][0] * g.m[2][2] - g.m[1][2] * g.m[2][0]) +
+                                    g.m[0][2] * (g.m[1][0] * g.m[2][1] - g.m[1][1] * g.m[2][0])));
+        }
+    std::vector<char> scaleMoves(bones, 0);
+    for (int k = 0; k < seq.frameCount; ++k) {
+        const double time = tracks.start + k * step;
+        for (int n : s.posedNodes) {
+            const tinygltf::Node& node = m.nodes[std::size_t(n)];
+            M4 local;
+            if (node.matrix.size() == 16) {
+                local = nodeLocal(node);
+            } else {
+                Trs trs = nodeTrs(node);
+                if (const auto& t = tracks.translation[std::size_t(n)]) {
+                    const auto v = sampleTrack(*t, time);
                     std::copy(v.begin(), v.end(), trs.t);
                 }
-                if (tracks.rotation[b]) {
-                    const auto v = sampleTrack(*tracks.rotation[b], time);
+                if (const auto& t = tracks.rotation[std::size_t(n)]) {
+                    const auto v = sampleTrack(*t, time);
                     std::copy(v.begin(), v.end(), trs.q);
                 }
+                if (const auto& t = tracks.scale[std::size_t(n)]) {
+                    const auto v = sampleTrack(*t, time);
+                    std::copy(v.begin(), v.end(), trs.s);
+                }
+                local = fromTrs(trs.t, trs.q, trs.s);
             }
-            const M4 local = s.pre[b] * (node.matrix.size() == 16 ? nodeLocal(node)
-                                                                  : fromTrs(trs.t, trs.q, trs.s));
-            targets.push_back(rotationOf(local));
-            Angles angles = anglesFromRotation(targets.back(), previous);
-            previous = angles;
-            double position[3] = {local.m[0][3], local.m[1][3], local.m[2][3]};
+            const int p = s.parentNode[std::size_t(n)];
+            global[std::size_t(n)] = p < 0 ? local : global[std::size_t(p)] * local;
+        }
+        for (std::size_t b = 0; b < bones; ++b) {
+            const int node = s.jointNode[b];
+            if (node >= 0) {
+                const M4 g = s.toModel * global[std::size_t(node)];
+                frame[b] = rigidPart(g);
+                double lengths[3];
+                for (int j = 0; j < 3; ++j)
+                    lengths[j] = std::sqrt(g.m[0][j] * g.m[0][j] + g.m[1][j] * g.m[1][j] +
+                                           g.m[2][j] * g.m[2][j]);
+                for (double l : lengths)
+                    if (std::fabs(l - restScale[b]) > 1e-3 * restScale[b]) scaleMoves[b] = 1;
+            }
+            const int parent = s.parentBone[b];
+            const M4 local =
+                parent < 0 ? frame[b]
+                           : inverse(frame[std::size_t(parent)], "a joint's transform") * frame[b];
+            const mdl::BoneDesc& bone = model.bones[b];
+            const Rotation target = rotationOf(local);
+            if (keepScale[b]) out.targets[b].push_back(target);
+            const Angles angles = anglesFromRotation(target, previous[b]);
+            previous[b] = angles;
+            const double position[3] = {local.m[0][3], local.m[1][3], local.m[2][3]};
             for (int c = 0; c < 6; ++c) {
                 double v = c < 3 ? position[c] : angles[std::size_t(c - 3)];
                 const int controller = bone.controller[std::size_t(c)];
@@ -247,26 +304,58 @@ mdl::SequenceDesc sampleAnimation(const tinygltf::Model& m, const tinygltf::Anim
                 if (c >= 3 && keepScale[b])
                     v = onStoredGrid(v, bone.defaultValue[std::size_t(c)],
                                      bone.valueScale[std::size_t(c)]);
-                values[std::size_t(c)].push_back(v);
+                out.values[b][std::size_t(c)].push_back(v);
             }
         }
-        const float recordedScales[3] = {bone.valueScale[3], bone.valueScale[4],
-                                         bone.valueScale[5]};
+    }
+    out.scaleMoves = int(std::count(scaleMoves.begin(), scaleMoves.end(), 1));
+    return out;
+}
+
+std::vector<bool> chooseScales(const std::vector<SampledAnimation>& animations,
+                               const std::vector<bool>& keepScale, mdl::ModelDesc& model) {
+    std::vector<bool> scalesKept(model.bones.size(), false);
+    for (std::size_t b = 0; b < model.bones.size(); ++b) {
+        mdl::BoneDesc& bone = model.bones[b];
+        bool kept = keepScale[b];
+        for (int c = 0; c < 6; ++c) {
+            double deviation = 0;
+            for (const SampledAnimation& a : animations)
+                for (double v : a.values[b][std::size_t(c)])
+                    deviation =
+                        std::max(deviation, std::fabs(v - bone.defaultValue[std::size_t(c)]));
+            float& scale = bone.valueScale[std::size_t(c)];
+            if (keepScale[b] && scale != 0 && deviation / std::fabs(scale) <= 32767) continue;
+            if (deviation < 1e-7) continue; // the default throughout: no stored animation
+            scale = float(deviation / 32767);
+            if (!(deviation / scale <= 32767)) scale = std::nextafter(scale, INFINITY);
+            if (c >= 3) kept = false;
+        }
+        scalesKept[b] = kept;
+    }
+    return scalesKept;
+}
+
+mdl::SequenceDesc encodeAnimation(const SampledAnimation& a, const mdl::ModelDesc& model,
+                                  const Controllers& controllers,
+                                  const std::vector<bool>& scalesKept) {
+    mdl::SequenceDesc seq = a.seq;
+    const std::size_t bones = model.bones.size();
+    mdl::BlendSet set(bones);
+    for (std::size_t b = 0; b < bones; ++b) {
+        const mdl::BoneDesc& bone = model.bones[b];
         for (int c = 0; c < 6; ++c)
             set[b][std::size_t(c)] =
-                encodeValues(values[std::size_t(c)], bone.defaultValue[std::size_t(c)],
-                             bone.valueScale[std::size_t(c)], keepScale[b]);
-        const bool scalesKept = keepScale[b] && bone.valueScale[3] == recordedScales[0] &&
-                                bone.valueScale[4] == recordedScales[1] &&
-                                bone.valueScale[5] == recordedScales[2];
-        if (scalesKept) {
+                encodeValues(a.values[b][std::size_t(c)], bone.defaultValue[std::size_t(c)],
+                             bone.valueScale[std::size_t(c)]);
+        if (scalesKept[b]) {
             std::array<double, 3> adjust{};
             for (int c = 0; c < 3; ++c) {
                 const int controller = bone.controller[std::size_t(3 + c)];
                 if (controller >= 0 && std::size_t(controller) < controllers.adjust.size())
                     adjust[std::size_t(c)] = controllers.adjust[std::size_t(controller)];
             }
-            refineRotation(set[b], bone, targets, adjust);
+            refineRotation(set[b], bone, a.targets[b], adjust);
         }
     }
     seq.blends.push_back(std::move(set));

@@ -6,6 +6,7 @@
 #include "tools/mdlconvert/import_extras.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mdlconvert::importing {
 
@@ -54,97 +55,206 @@ std::vector<int> parentsOf(const tinygltf::Model& m) {
     return parent;
 }
 
-const tinygltf::Skin& theSkin(const tinygltf::Model& m) {
-    if (m.skins.size() != 1)
-        fail("a character needs exactly one skin; this file has " + std::to_string(m.skins.size()));
-    const tinygltf::Skin& skin = m.skins[0];
-    if (skin.joints.empty()) fail("the skin has no joints");
-    if (skin.joints.size() > std::size_t(maxBones))
-        fail("the skin has " + std::to_string(skin.joints.size()) + " joints, more than the " +
-             std::to_string(maxBones) + " bones a model holds");
-    return skin;
-}
-
-Skeleton buildSkeleton(const tinygltf::Model& m, const tinygltf::Skin& skin, ImportWork& work,
-                       mdl::ModelDesc& model) {
-    Skeleton s;
-    s.parentNode = parentsOf(m);
+std::vector<M4> restGlobals(const tinygltf::Model& m, const std::vector<int>& parents) {
     const std::size_t nodes = m.nodes.size();
-    s.restGlobal.resize(nodes);
+    std::vector<M4> global(nodes);
     std::vector<bool> done(nodes, false);
+    std::vector<int> chain;
     for (std::size_t i = 0; i < nodes; ++i) {
-        std::vector<int> chain;
-        for (int n = int(i); n != -1 && !done[std::size_t(n)]; n = s.parentNode[std::size_t(n)])
+        chain.clear();
+        for (int n = int(i); n != -1 && !done[std::size_t(n)]; n = parents[std::size_t(n)])
             chain.push_back(n);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const int p = s.parentNode[std::size_t(*it)];
+            const int p = parents[std::size_t(*it)];
             const M4 local = nodeLocal(m.nodes[std::size_t(*it)]);
-            s.restGlobal[std::size_t(*it)] = p < 0 ? local : s.restGlobal[std::size_t(p)] * local;
+            global[std::size_t(*it)] = p < 0 ? local : global[std::size_t(p)] * local;
             done[std::size_t(*it)] = true;
         }
     }
+    return global;
+}
 
-    // Bones in the skin's order when parents come first in it (as in our export), else by depth,
-    // then as the skin lists them.
-    std::vector<int> jointOfNode(nodes, -1);
-    for (std::size_t j = 0; j < skin.joints.size(); ++j) {
-        const int n = skin.joints[j];
-        if (n < 0 || std::size_t(n) >= nodes) fail("the skin names a missing joint node");
-        if (jointOfNode[std::size_t(n)] != -1) fail("the skin names a joint twice");
-        jointOfNode[std::size_t(n)] = int(j);
+M4 rigidPart(const M4& a) {
+    const double t[3] = {a.m[0][3], a.m[1][3], a.m[2][3]};
+    return rigid(rotationOf(a), t);
+}
+
+double scaleSpread(const M4& a) {
+    double lo = INFINITY, hi = 0;
+    for (int j = 0; j < 3; ++j) {
+        const double l =
+            std::sqrt(a.m[0][j] * a.m[0][j] + a.m[1][j] * a.m[1][j] + a.m[2][j] * a.m[2][j]);
+        lo = std::min(lo, l), hi = std::max(hi, l);
     }
-    const auto jointParent = [&](int node) {
-        for (int p = s.parentNode[std::size_t(node)]; p != -1; p = s.parentNode[std::size_t(p)])
-            if (jointOfNode[std::size_t(p)] != -1) return p;
+    return lo > 0 ? hi / lo : INFINITY;
+}
+
+std::vector<MeshUse> meshUses(const tinygltf::Model& m) {
+    std::vector<MeshUse> uses;
+    for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+        const tinygltf::Node& node = m.nodes[n];
+        if (node.mesh < 0) continue;
+        if (std::size_t(node.mesh) >= m.meshes.size()) fail("a node names a missing mesh");
+        if (node.skin >= 0 && std::size_t(node.skin) >= m.skins.size())
+            fail("a node names a missing skin");
+        MeshUse use;
+        use.node = int(n);
+        use.mesh = node.mesh;
+        use.skin = node.skin;
+        uses.push_back(use);
+    }
+    return uses;
+}
+
+BoneNodes chooseBones(const tinygltf::Model& m, const std::vector<int>& parents,
+                      std::vector<MeshUse>& uses) {
+    const std::size_t nodes = m.nodes.size();
+    std::vector<char> isBone(nodes, 0);
+    std::vector<int> order; // bone nodes as found
+    std::vector<char> skinSeen(m.skins.size(), 0);
+    for (const MeshUse& use : uses) {
+        if (use.skin < 0 || skinSeen[std::size_t(use.skin)]) continue;
+        skinSeen[std::size_t(use.skin)] = 1;
+        const tinygltf::Skin& skin = m.skins[std::size_t(use.skin)];
+        if (skin.joints.empty()) fail("skin " + std::to_string(use.skin) + " has no joints");
+        std::vector<int> seen;
+        for (int n : skin.joints) {
+            if (n < 0 || std::size_t(n) >= nodes) fail("the skin names a missing joint node");
+            seen.push_back(n);
+            if (!isBone[std::size_t(n)]) {
+                isBone[std::size_t(n)] = 1;
+                order.push_back(n);
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+        if (std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+            fail("the skin names a joint twice");
+    }
+    std::vector<char> animated(nodes, 0);
+    for (const auto& a : m.animations)
+        for (const auto& c : a.channels)
+            if (c.target_node >= 0 && std::size_t(c.target_node) < nodes &&
+                (c.target_path == "translation" || c.target_path == "rotation" ||
+                 c.target_path == "scale"))
+                animated[std::size_t(c.target_node)] = 1;
+    bool still = false;
+    for (MeshUse& use : uses) {
+        if (use.skin >= 0) continue;
+        int n = use.node;
+        while (n != -1 && !isBone[std::size_t(n)] && !animated[std::size_t(n)])
+            n = parents[std::size_t(n)];
+        if (n == -1) {
+            still = true;
+            continue;
+        }
+        if (!isBone[std::size_t(n)]) {
+            isBone[std::size_t(n)] = 1;
+            order.push_back(n);
+        }
+        use.bone = n; // a node for now: its bone below
+    }
+    const std::size_t count = order.size() + (still ? 1 : 0);
+    if (count > std::size_t(maxBones))
+        fail("the character has " + std::to_string(count) +
+             " bones (joints and moving parts), more than the " + std::to_string(maxBones) +
+             " a model holds");
+
+    // Bones in the order found when parents come first in it (as in our export), else by depth
+    // among the bones, then in the order found.
+    const auto boneParent = [&](int node) {
+        for (int p = parents[std::size_t(node)]; p != -1; p = parents[std::size_t(p)])
+            if (isBone[std::size_t(p)]) return p;
         return -1;
     };
-    std::vector<std::pair<int, int>> order; // (depth among joints, skin index)
-    for (std::size_t j = 0; j < skin.joints.size(); ++j) {
-        int depth = 0;
-        for (int p = jointParent(skin.joints[j]); p != -1; p = jointParent(p)) ++depth;
-        order.emplace_back(depth, int(j));
-    }
+    std::vector<int> position(nodes, -1);
+    for (std::size_t i = 0; i < order.size(); ++i) position[std::size_t(order[i])] = int(i);
     bool parentsFirst = true;
-    for (std::size_t j = 0; j < skin.joints.size(); ++j) {
-        const int p = jointParent(skin.joints[j]);
-        if (p != -1 && jointOfNode[std::size_t(p)] > int(j)) parentsFirst = false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const int p = boneParent(order[i]);
+        if (p != -1 && position[std::size_t(p)] > int(i)) parentsFirst = false;
     }
-    if (!parentsFirst) std::stable_sort(order.begin(), order.end());
-    std::vector<M4> skinInverseBind(skin.joints.size());
-    if (skin.inverseBindMatrices >= 0) {
-        const std::vector<double> ibm = readAccessor(m, skin.inverseBindMatrices, 16, work);
-        if (ibm.size() < skin.joints.size() * 16)
-            fail("the skin has too few inverse bind matrices");
-        for (std::size_t j = 0; j < skin.joints.size(); ++j)
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r)
-                    skinInverseBind[j].m[r][c] = ibm[j * 16 + std::size_t(c * 4 + r)];
+    if (!parentsFirst) {
+        std::vector<std::pair<int, int>> byDepth;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            int depth = 0;
+            for (int p = boneParent(order[i]); p != -1; p = boneParent(p)) ++depth;
+            byDepth.emplace_back(depth, order[i]);
+        }
+        std::stable_sort(byDepth.begin(), byDepth.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = byDepth[i].second;
     }
-    s.boneOfNode.assign(nodes, -1);
-    for (const auto& [depth, j] : order) {
-        s.boneOfNode[std::size_t(skin.joints[std::size_t(j)])] = int(s.jointNode.size());
-        s.jointNode.push_back(skin.joints[std::size_t(j)]);
-        s.inverseBind.push_back(skinInverseBind[std::size_t(j)]);
+    BoneNodes bones;
+    std::vector<int> boneOf(nodes, -1);
+    for (std::size_t i = 0; i < order.size(); ++i) boneOf[std::size_t(order[i])] = int(i);
+    for (int n : order) {
+        bones.node.push_back(n);
+        const int p = boneParent(n);
+        bones.parent.push_back(p < 0 ? -1 : boneOf[std::size_t(p)]);
     }
+    if (still) {
+        bones.node.push_back(-1);
+        bones.parent.push_back(-1);
+    }
+    for (MeshUse& use : uses)
+        if (use.skin < 0)
+            use.bone = use.bone < 0 ? int(order.size()) : boneOf[std::size_t(use.bone)];
+    return bones;
+}
 
-    const M4 toModel = gltfToModel();
-    for (std::size_t b = 0; b < s.jointNode.size(); ++b) {
-        const int node = s.jointNode[b];
-        const tinygltf::Node& n = m.nodes[std::size_t(node)];
-        const int parentJoint = jointParent(node);
-        const int parentBone = parentJoint < 0 ? -1 : s.boneOfNode[std::size_t(parentJoint)];
-        const int parentNode = s.parentNode[std::size_t(node)];
-        const M4 parentSpace = parentNode < 0 ? M4{} : s.restGlobal[std::size_t(parentNode)];
-        s.pre.push_back(parentBone < 0 ? toModel * parentSpace
-                                       : inverse(s.restGlobal[std::size_t(parentJoint)],
-                                                 "a joint's rest transform") *
-                                             parentSpace);
-        const M4 local = s.pre.back() * nodeLocal(n);
+Skeleton buildSkeleton(const tinygltf::Model& m, const BoneNodes& bones, std::vector<int> parents,
+                       std::vector<M4> restGlobal, const M4& toModel, mdl::ModelDesc& model) {
+    Skeleton s;
+    s.parentNode = std::move(parents);
+    s.restGlobal = std::move(restGlobal);
+    s.toModel = toModel;
+    s.jointNode = bones.node;
+    s.parentBone = bones.parent;
+    const std::size_t nodes = m.nodes.size();
+    s.boneOfNode.assign(nodes, -1);
+    for (std::size_t b = 0; b < bones.node.size(); ++b)
+        if (bones.node[b] >= 0) s.boneOfNode[std::size_t(bones.node[b])] = int(b);
+
+    // The nodes whose transforms reach a bone, parents first.
+    std::vector<char> needed(nodes, 0);
+    for (int n : bones.node)
+        for (; n != -1 && !needed[std::size_t(n)]; n = s.parentNode[std::size_t(n)])
+            needed[std::size_t(n)] = 1;
+    std::vector<std::pair<int, int>> byDepth;
+    for (std::size_t n = 0; n < nodes; ++n)
+        if (needed[n]) {
+            int depth = 0;
+            for (int p = s.parentNode[n]; p != -1; p = s.parentNode[std::size_t(p)]) ++depth;
+            byDepth.emplace_back(depth, int(n));
+        }
+    std::sort(byDepth.begin(), byDepth.end());
+    for (const auto& [depth, n] : byDepth) s.posedNodes.push_back(n);
+
+    std::vector<M4> frame; // bone -> its rigid frame at rest, in model space
+    for (std::size_t b = 0; b < bones.node.size(); ++b) {
+        const int node = bones.node[b];
+        const int parentBone = bones.parent[b];
+        M4 global;
+        if (node >= 0) {
+            global = toModel * s.restGlobal[std::size_t(node)];
+            if (scaleSpread(global) > 1.001) ++s.unevenScale;
+        }
+        frame.push_back(node >= 0 ? rigidPart(global) : M4{});
+        const M4 local = parentBone < 0
+                             ? frame.back()
+                             : inverse(frame[std::size_t(parentBone)], "a joint's rest transform") *
+                                   frame.back();
         mdl::BoneDesc bone;
-        bone.name = clip(n.name.empty() ? "joint " + std::to_string(b) : n.name, 31);
+        const tinygltf::Value noExtras;
+        const tinygltf::Node* n = node >= 0 ? &m.nodes[std::size_t(node)] : nullptr;
+        bone.name = clip(!n                ? "still parts"
+                         : n->name.empty() ? "joint " + std::to_string(b)
+                                           : n->name,
+                         31);
         bone.parent = parentBone;
-        const auto defaults = six(n.extras, "defaultValue");
-        const auto scales = six(n.extras, "valueScale");
+        const tinygltf::Value& extras = n ? n->extras : noExtras;
+        const auto defaults = six(extras, "defaultValue");
+        const auto scales = six(extras, "valueScale");
         Angles angles = anglesFromRotation(rotationOf(local), {0, 0, 0});
         double position[3] = {local.m[0][3], local.m[1][3], local.m[2][3]};
         if (defaults) {
