@@ -205,7 +205,7 @@ const Case cases[] = {
              data[m.bufferViews[std::size_t(m.accessors[1].bufferView)].byteOffset] = 200;
          }));
      },
-     "a vertex names a joint the skin lacks"},
+     "a vertex names joint 200; the skin has 3 joints"},
     {"GlbChunkPastTheEnd", "chunk.glb",
      [] {
          Bytes b = glb(character());

@@ -4,6 +4,8 @@
 #include "studio/model_files.h"
 #include "studio/model_names.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -26,9 +28,67 @@ std::string writeTemporary(const std::string& path, const std::vector<std::uint8
     return temporary;
 }
 
+// Positions (vertices, bone offsets and their reach over the stored values, controller ranges) in
+// the model's units, and angles in radians, within these bounds: far past any character, and
+// small enough that posing 128 bones deep stays finite.
+constexpr double maxCoordinate = 1e6;
+constexpr double maxAngle = 1e4;
+
+std::string shortNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Every number the model would store finite and within the bounds; else the first that is not.
+void checkValues(const mdl::ModelDesc& model) {
+    const auto check = [](double v, double bound, const std::string& what) {
+        if (!(std::fabs(v) <= bound))
+            throw ConvertError("values past what the model stores: " + what + " would be " +
+                               shortNumber(v) +
+                               " (the file's transforms or inverse bind matrices are out of "
+                               "range)");
+    };
+    for (std::size_t b = 0; b < model.bones.size(); ++b) {
+        const mdl::BoneDesc& bone = model.bones[b];
+        const std::string what = "bone " + std::to_string(b) + " \"" + bone.name + "\"";
+        for (std::size_t c = 0; c < 6; ++c) {
+            const double bound = c < 3 ? maxCoordinate : maxAngle;
+            check(bone.defaultValue[c], bound, what + "'s rest value");
+            check(bone.valueScale[c], bound, what + "'s value scale");
+            if (c < 3) // a position's farthest stored value
+                check(std::fabs(bone.defaultValue[c]) + 32767.0 * std::fabs(bone.valueScale[c]),
+                      bound, what + "'s reach");
+        }
+    }
+    for (std::size_t i = 0; i < model.controllers.size(); ++i) {
+        const std::string what = "controller " + std::to_string(i) + "'s range";
+        check(model.controllers[i].rangeStart, maxCoordinate, what);
+        check(model.controllers[i].rangeEnd, maxCoordinate, what);
+    }
+    for (const mdl::BodyPartDesc& part : model.bodyParts)
+        for (const mdl::SubModelDesc& sub : part.subModels) {
+            const std::string what = "a vertex of \"" + sub.name + "\"";
+            for (const mdl::Point& p : sub.vertices)
+                for (const float v : {p.x, p.y, p.z}) check(v, maxCoordinate, what);
+            for (const mdl::MeshDesc& mesh : sub.meshes)
+                for (const mdl::Point& n : mesh.normals)
+                    for (const float v : {n.x, n.y, n.z})
+                        check(v, 1.01, "a normal of \"" + sub.name + "\"");
+        }
+    for (const mdl::SequenceDesc& seq : model.sequences) {
+        check(seq.framesPerSecond, 1e4, "sequence \"" + seq.name + "\"'s rate");
+        for (int i = 0; i < 2; ++i) {
+            check(seq.blendStart[std::size_t(i)], maxCoordinate, "a blend range");
+            check(seq.blendEnd[std::size_t(i)], maxCoordinate, "a blend range");
+        }
+    }
+}
+
 } // namespace
 
 mdl::ModelFiles encodeImportedModel(const mdl::ModelDesc& model) {
+    checkValues(model);
     mdl::ModelFiles files;
     try {
         files = mdl::writeModel(model);
