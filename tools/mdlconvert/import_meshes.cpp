@@ -211,7 +211,7 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
             const std::string j = "JOINTS_" + std::to_string(set),
                               w = "WEIGHTS_" + std::to_string(set);
             if (attribute(j) < 0 || attribute(w) < 0) break;
-            joints.push_back(readAccessor(m, attribute(j), 4, work));
+            joints.push_back(readJoints(m, attribute(j), j, work));
             weights.push_back(readAccessor(m, attribute(w), 4, work, true));
             sameCount(joints.back(), 4, j);
             sameCount(weights.back(), 4, w);
@@ -234,7 +234,9 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
                         if (w <= 0) continue;
                         ++weighted;
                         if (!(j >= 0 && j < double(boneOfJoint.size())))
-                            fail("a vertex names a joint the skin lacks");
+                            fail("a vertex names joint " + std::to_string(std::int64_t(j)) +
+                                 "; the skin has " + std::to_string(boneOfJoint.size()) +
+                                 " joints");
                         if (w > heaviest) heaviest = w, matrix = std::size_t(j);
                     }
                 prim.spread[v] = weighted > 1;
