@@ -21,6 +21,13 @@ if(QUORVEL_MDLCONVERT)
     quorvel_test(e2e_mdlconvert_crafted SOURCES mdlconvert_hostile_test.cpp
         LIBS crafted_gltf studio LABELS e2e)
     add_dependencies(e2e_mdlconvert_crafted mdlconvert mdlinfo)
+
+    # Our export recoded by glTF-Transform and gltfpack (quantized, meshopt, Draco).
+    quorvel_test(e2e_mdlconvert_recoded SOURCES mdlconvert_compressed_test.cpp
+        LIBS studio LABELS e2e)
+    target_compile_definitions(e2e_mdlconvert_recoded
+                               PRIVATE QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(e2e_mdlconvert_recoded mdlconvert default_assets)
 endif()
 
 # Blender (label blender, `make test-blender`): it imports our export, and it builds a character of

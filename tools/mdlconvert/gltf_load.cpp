@@ -239,6 +239,32 @@ bool checkJson(Json& root) {
             }
         }
     }
+    // tinygltf refuses indices without a buffer view, as KHR_draco_mesh_compression writes them:
+    // such an accessor is given the compressed view until the decoder replaces its data.
+    const auto accessors = root.find("accessors");
+    if (const auto meshes = root.find("meshes"); meshes != root.end() && meshes->is_array() &&
+                                                 accessors != root.end() && accessors->is_array())
+        for (Json& mesh : *meshes) {
+            if (!mesh.is_object() || !mesh.contains("primitives") || !mesh["primitives"].is_array())
+                continue;
+            for (Json& primitive : mesh["primitives"]) {
+                if (!primitive.is_object()) continue;
+                const auto ext = primitive.find("extensions");
+                const auto indices = primitive.find("indices");
+                if (ext == primitive.end() || !ext->is_object() || indices == primitive.end() ||
+                    !indices->is_number_unsigned())
+                    continue;
+                const auto draco = ext->find("KHR_draco_mesh_compression");
+                if (draco == ext->end() || !draco->is_object() || !draco->contains("bufferView"))
+                    continue;
+                const std::size_t i = indices->get<std::size_t>();
+                if (i < accessors->size() && (*accessors)[i].is_object() &&
+                    !(*accessors)[i].contains("bufferView")) {
+                    (*accessors)[i]["bufferView"] = (*draco)["bufferView"];
+                    changed = true;
+                }
+            }
+        }
     std::vector<std::string> unread;
     if (const auto it = root.find("extensionsRequired"); it != root.end() && it->is_array())
         for (const Json& name : *it) {
