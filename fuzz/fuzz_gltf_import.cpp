@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const tinygltf::Model gltf = loadGltfFile(file.string());
         ImportOptions options;
         options.name = "fuzz";
-        const ImportResult result = importGltf(gltf, options);
+        ImportResult result = importGltf(gltf, options);
+        fitSequenceBlocks(result);
         encodeImportedModel(result.model);
     } catch (const ConvertError&) {
     }

@@ -569,6 +569,46 @@ std::vector<Kind> kinds() {
         },
         "number overflow parsing '1e999'");
 
+    // ---- a capture longer than the format's offsets reach ----
+    converts(
+        "LongCaptureOfManyJoints", "in.glb",
+        [](const fs::path& d) {
+            // 60 joints, every one turning all the time, 600 frames at 30 per second.
+            tinygltf::Model m = character(60, 4);
+            m.animations.clear();
+            tinygltf::Animation capture;
+            capture.name = "capture";
+            std::vector<float> times;
+            for (int k = 0; k < 600; ++k) times.push_back(float(k) / 30);
+            const int input = addAccessor(m, times, TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                          TINYGLTF_TYPE_SCALAR, times.size());
+            m.accessors.back().minValues = {0};
+            m.accessors.back().maxValues = {double(times.back())};
+            for (int j = 0; j < 60; ++j) {
+                std::vector<float> q;
+                for (int k = 0; k < 600; ++k) {
+                    const double a = 0.3 * std::sin(k * 0.05 + j), b = 0.2 * std::cos(k * 0.07 - j);
+                    const double w = std::cos(a / 2) * std::cos(b / 2);
+                    q.insert(q.end(), {float(std::sin(a / 2) * std::cos(b / 2)),
+                                       float(std::cos(a / 2) * std::sin(b / 2)),
+                                       float(std::sin(a / 2) * std::sin(b / 2)), float(w)});
+                }
+                tinygltf::AnimationSampler sampler;
+                sampler.input = input;
+                sampler.output =
+                    addAccessor(m, q, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 600);
+                capture.samplers.push_back(sampler);
+                tinygltf::AnimationChannel channel;
+                channel.sampler = j;
+                channel.target_node = j;
+                channel.target_path = "rotation";
+                capture.channels.push_back(channel);
+            }
+            m.animations.push_back(capture);
+            write(d / "in.glb", glb(m));
+        },
+        "animation \"capture\" resampled from 30 to ");
+
     // ---- nodes, extensions ----
     refused("NodeItsOwnChild", "in.gltf", asGltf([](tinygltf::Model& m) {
                 m.nodes[1].children = {1, 2};

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
         options.sequences = o.sequences;
         options.textureFile = o.textureFile;
         options.groups = o.groups;
-        const ImportResult result = importGltf(loadGltfFile(o.input), options);
+        ImportResult result = importGltf(loadGltfFile(o.input), options);
+        fitSequenceBlocks(result);
         writeImportedModel(result.model, o.output);
         std::printf("%s\n", describeImport(result, o.output).c_str());
     } catch (const OutputError& e) { // names the file it could not write

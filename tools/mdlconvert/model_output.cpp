@@ -3,7 +3,9 @@
 
 #include "studio/model_files.h"
 #include "studio/model_names.h"
+#include "studio/records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -85,7 +87,76 @@ void checkValues(const mdl::ModelDesc& model) {
     }
 }
 
+// The largest distance, in the sequence's block as the writer lays it out (every blend set's
+// records, then each channel's runs in record order), from a record to its channel's runs.
+std::size_t largestRunOffset(const mdl::SequenceDesc& seq, std::size_t bones) {
+    const std::size_t record = sizeof(BoneAnimRecord);
+    std::size_t at = seq.blends.size() * bones * record, largest = 0;
+    for (std::size_t b = 0; b < seq.blends.size(); ++b)
+        for (std::size_t bone = 0; bone < bones && bone < seq.blends[b].size(); ++bone)
+            for (const mdl::ChannelFrames& frames : seq.blends[b][bone]) {
+                if (frames.empty()) continue;
+                largest = std::max(largest, at - (b * bones + bone) * record);
+                at += mdl::encodeChannel(frames).size();
+            }
+    return largest;
+}
+
+// The sequence at `frames` frames over the same time: each stored channel's values at the new
+// frames' times, between the two stored frames around each as the games interpolate them.
+mdl::SequenceDesc resampled(const mdl::SequenceDesc& seq, int frames) {
+    mdl::SequenceDesc out = seq;
+    const double step = double(seq.frameCount - 1) / double(frames - 1);
+    out.frameCount = frames;
+    out.framesPerSecond = float(seq.framesPerSecond / step);
+    for (mdl::BlendSet& set : out.blends)
+        for (auto& channels : set)
+            for (mdl::ChannelFrames& values : channels) {
+                if (values.empty()) continue;
+                mdl::ChannelFrames fewer(static_cast<std::size_t>(frames));
+                for (int k = 0; k < frames; ++k) {
+                    const double t = std::min(k * step, double(values.size() - 1));
+                    const std::size_t i = std::size_t(t);
+                    const std::size_t j = std::min(i + 1, values.size() - 1);
+                    const double v = values[i] + (values[j] - values[i]) * (t - double(i));
+                    fewer[std::size_t(k)] = std::int16_t(std::lround(v));
+                }
+                values = std::move(fewer);
+            }
+    return out;
+}
+
+std::string rate(double fps) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", fps);
+    return text;
+}
+
 } // namespace
+
+void fitSequenceBlocks(ImportResult& result) {
+    constexpr std::size_t reach = 0xFFFF; // a record's uint16 offset
+    mdl::ModelDesc& model = result.model;
+    const std::size_t bones = model.bones.size();
+    for (mdl::SequenceDesc& seq : model.sequences) {
+        const std::size_t largest = largestRunOffset(seq, bones);
+        if (largest <= reach || seq.frameCount < 3) continue;
+        // Fewer frames in proportion, then a tenth fewer at a time until the runs fit.
+        int frames = std::max(
+            2, int(double(seq.frameCount - 1) * double(reach) / double(largest) * 0.95) + 1);
+        mdl::SequenceDesc fitted = resampled(seq, frames);
+        while (frames > 2 && largestRunOffset(fitted, bones) > reach) {
+            frames = std::max(2, int(double(frames - 1) * 0.9) + 1);
+            fitted = resampled(seq, frames);
+        }
+        if (largestRunOffset(fitted, bones) > reach) continue; // the writer's line says why
+        result.report.changes.push_back(
+            "animation \"" + seq.name + "\" resampled from " + rate(seq.framesPerSecond) + " to " +
+            rate(fitted.framesPerSecond) + " frames per second (" + std::to_string(seq.frameCount) +
+            " to " + std::to_string(frames) + " frames) to fit the format's 16-bit run offsets");
+        seq = std::move(fitted);
+    }
+}
 
 mdl::ModelFiles encodeImportedModel(const mdl::ModelDesc& model) {
     checkValues(model);
