@@ -145,3 +145,39 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CraftedGltf, ::testing::ValuesIn(craftedgltf::ki
                          });
 
 } // namespace
+
+namespace {
+
+// Our export reads back whatever its file name: the URIs of its .bin and pictures are the names
+// percent-encoded, and the files carry the names themselves.
+TEST(MdlconvertNames, ExportReadsBackWhateverItsName) {
+    ScratchDir dir("mdlconvert-names");
+    for (const std::string stem : {"a%41b", "two words#1", "caf\xc3\xa9?"}) {
+        SCOPED_TRACE(stem);
+        ExitResult result;
+        const std::string out = runCommand(
+            {mdlconvert, QUORVEL_RUN_DIR "/homer.mdl", dir.file(stem + ".gltf")}, {}, 60s, &result);
+        ASSERT_EQ(result.status, 0) << out;
+        EXPECT_TRUE(std::filesystem::exists(dir.file(stem + ".bin")));
+        EXPECT_TRUE(std::filesystem::exists(dir.file(stem + "_0.png")));
+        const Outcome back = convert(dir.file(stem + ".gltf"), dir.file("back.mdl"));
+        EXPECT_EQ(back.result.status, 0) << back.err;
+    }
+}
+
+// A model whose texture file cannot be written leaves no file behind, nor a main file that names
+// a texture file that is not there.
+TEST(MdlconvertNames, AFailedWriteLeavesNoFileBehind) {
+    ScratchDir dir("mdlconvert-names");
+    ASSERT_TRUE(writeBytes(dir.file("in.glb"), craftedgltf::glb(craftedgltf::character())));
+    std::filesystem::create_directory(dir.file("outT.mdl"));
+    ChildProcess child({mdlconvert, dir.file("in.glb"), dir.file("out.mdl"), "--texture-file"});
+    const ExitResult result = child.wait(60s);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(child.errorOutput(), "mdlconvert: " + dir.file("outT.mdl") +
+                                       ": unable to write (a folder of that name is in the way)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mdl")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.mdl.part")));
+}
+
+} // namespace

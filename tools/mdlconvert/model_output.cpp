@@ -194,7 +194,16 @@ void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath
         removeWritten();
         throw;
     }
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    // Nothing renamed while any target cannot take a file; the main file last of all.
+    for (const auto& [path, bytes] : outputs) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            removeWritten();
+            throw OutputError(path + ": unable to write (a folder of that name is in the way)");
+        }
+    }
+    for (std::size_t k = 1; k <= outputs.size(); ++k) {
+        const std::size_t i = k % outputs.size(); // the others, then the main file (0)
         std::error_code error;
         std::filesystem::rename(written[i], outputs[i].first, error);
         if (error) {
