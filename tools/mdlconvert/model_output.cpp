@@ -150,10 +150,14 @@ void fitSequenceBlocks(ImportResult& result) {
             fitted = resampled(seq, frames);
         }
         if (largestRunOffset(fitted, bones) > reach) continue; // the writer's line says why
-        result.report.changes.push_back(
+        const std::string change =
             "animation \"" + seq.name + "\" resampled from " + rate(seq.framesPerSecond) + " to " +
             rate(fitted.framesPerSecond) + " frames per second (" + std::to_string(seq.frameCount) +
-            " to " + std::to_string(frames) + " frames) to fit the format's 16-bit run offsets");
+            " to " + std::to_string(frames) + " frames) to fit the format's 16-bit run offsets";
+        // One animation in several slots is said once.
+        auto& changes = result.report.changes;
+        if (std::find(changes.begin(), changes.end(), change) == changes.end())
+            changes.push_back(change);
         seq = std::move(fitted);
     }
 }
