@@ -289,14 +289,31 @@ void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
                 else
                     kept.insert(kept.end(), {a, b, c});
             }
+            // Each region simplified over its own vertices only, so the work stays in proportion
+            // to the mesh however many regions it has.
+            std::vector<unsigned> localOf(vertices, ~0u);
             for (auto& [bone, indices] : regions) {
                 const std::size_t want = std::size_t(double(indices.size() / 3) * ratio) * 3;
+                std::vector<unsigned> globalOf, local(indices.size());
+                std::vector<float> regionPositions;
+                for (std::size_t i = 0; i < indices.size(); ++i) {
+                    unsigned& l = localOf[indices[i]];
+                    if (l == ~0u) {
+                        l = unsigned(globalOf.size());
+                        globalOf.push_back(indices[i]);
+                        regionPositions.insert(regionPositions.end(),
+                                               &positions[std::size_t(indices[i]) * 3],
+                                               &positions[std::size_t(indices[i]) * 3] + 3);
+                    }
+                    local[i] = l;
+                }
+                for (const unsigned g : globalOf) localOf[g] = ~0u;
                 std::vector<unsigned> out(indices.size());
                 float error = 0;
-                out.resize(meshopt_simplify(out.data(), indices.data(), indices.size(),
-                                            positions.data(), vertices, sizeof(float) * 3, want,
-                                            0.2f, meshopt_SimplifyLockBorder, &error));
-                kept.insert(kept.end(), out.begin(), out.end());
+                out.resize(meshopt_simplify(
+                    out.data(), local.data(), local.size(), regionPositions.data(), globalOf.size(),
+                    sizeof(float) * 3, want, 0.2f, meshopt_SimplifyLockBorder, &error));
+                for (const unsigned l : out) kept.push_back(globalOf[l]);
             }
             p.triangles = std::move(kept);
         }
