@@ -215,7 +215,9 @@ const Case cases[] = {
      },
      "chunk lengths outside the file"},
     {"SkinNamingAMissingJoint", "skins.gltf",
-     [] { return text(json(spoiled([](tinygltf::Model& m) { m.skins[0].joints.push_back(99); }))); },
+     [] {
+         return text(json(spoiled([](tinygltf::Model& m) { m.skins[0].joints.push_back(99); })));
+     },
      "the skin names a missing joint node"},
     {"AnimationsTooLongInAll", "long.gltf",
      [] {

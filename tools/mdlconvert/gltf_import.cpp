@@ -217,20 +217,36 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     if (options.maxTriangles)
         target = std::min(target, std::size_t(std::max(*options.maxTriangles, 1)));
     BuiltParts built;
+    bool boneBorders = true; // kept while that is enough
+    std::size_t firstTarget = target;
     for (int attempt = 0;; ++attempt) {
-        std::vector<SourceMesh> simplified = meshes;
-        simplifyMeshes(simplified, target);
-        built = buildBodyParts(simplified, s, size, textures);
+        if (attempt == 6) target = firstTarget; // again from the first aim, the borders free
+        boneBorders = attempt < 6;
+        if (target < trianglesRead) {
+            std::vector<SourceMesh> simplified = meshes; // each try from the file's meshes
+            simplifyMeshes(simplified, target, boneBorders);
+            built = buildBodyParts(simplified, s, size, textures);
+        } else {
+            built = buildBodyParts(meshes, s, size, textures);
+        }
         const std::int64_t cost = drawWork(built.parts);
-        if (cost <= maxDrawWork && std::size_t(built.triangles) <= target) break;
-        if (attempt == 12)
+        const bool drawn = cost <= maxDrawWork;
+        const bool asked = !options.maxTriangles || built.triangles <= *options.maxTriangles;
+        if (drawn && asked) break;
+        if (attempt == 12 && !drawn)
             fail("the meshes simplified to " + std::to_string(built.triangles) +
                  " triangles still need draw work " + std::to_string(cost) + ", past the " +
                  std::to_string(maxDrawWork) + " the games draw; try --max-triangles " +
                  std::to_string(std::max(built.triangles / 2, 1)));
-        const double fit = cost > maxDrawWork ? double(maxDrawWork) / double(cost) : 1;
-        target = std::min(target, std::size_t(std::max(1.0, built.triangles * fit * 0.95)));
-        if (cost <= maxDrawWork) target = std::min(target, std::size_t(built.triangles) * 9 / 10);
+        if (attempt == 12)
+            fail("the meshes keep " + std::to_string(built.triangles) +
+                 " triangles simplified, more than --max-triangles " +
+                 std::to_string(*options.maxTriangles) + "; ask for more");
+        const double fit = drawn ? 0.8 : double(maxDrawWork) / double(cost) * 0.95;
+        target = std::min(
+            target,
+            std::size_t(std::max(1.0, std::min(double(target), double(built.triangles)) * fit)));
+        if (attempt == 0) firstTarget = target;
     }
     model.bodyParts = std::move(built.parts);
     report.vertices = built.vertices;
@@ -352,7 +368,8 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
         changes.push_back(
             "simplified from " + std::to_string(trianglesRead) + " to " +
             std::to_string(built.triangles) + " triangles" +
-            (options.maxTriangles ? "" : " (what the games draw; --max-triangles N chooses)"));
+            (options.maxTriangles ? "" : " (what the games draw; --max-triangles N chooses)") +
+            (boneBorders ? "" : ", the borders between bones too"));
     if (notes.morphTargets > 0)
         changes.push_back("shape keys of " +
                           plural(std::size_t(notes.morphTargets), "primitive", "primitives") +

@@ -39,7 +39,7 @@ struct ImportOptions {
 
 // How tall the games' own character stands at rest (model units), the height a character from
 // elsewhere is given by default.
-inline constexpr double gameCharacterHeight = 139;
+inline constexpr double gameCharacterHeight = 139.9;
 
 struct ImportReport {
     int joints = 0;

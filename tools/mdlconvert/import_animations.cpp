@@ -67,8 +67,8 @@ std::vector<double> sampleTrack(const Track& t, double time) {
 AnimationTracks readTracks(const tinygltf::Model& m, const tinygltf::Animation& a,
                            const Skeleton& s, ImportWork& work) {
     AnimationTracks tracks;
-    std::vector<char> posed(m.nodes.size(), 0);
-    for (int n : s.posedNodes) posed[std::size_t(n)] = 1;
+    std::vector<bool> posed(m.nodes.size(), false);
+    for (int n : s.posedNodes) posed[std::size_t(n)] = true;
     tracks.translation.resize(m.nodes.size());
     tracks.rotation.resize(m.nodes.size());
     tracks.scale.resize(m.nodes.size());
@@ -238,16 +238,18 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
     std::vector<Angles> previous = s.restAngles;
     std::vector<M4> global(m.nodes.size());
     std::vector<M4> frame(bones);
-    std::vector<double> restScale(bones, 1);
+    const auto columnLengths = [](const M4& g) {
+        std::array<double, 3> l{};
+        for (int j = 0; j < 3; ++j)
+            l[std::size_t(j)] =
+                std::sqrt(g.m[0][j] * g.m[0][j] + g.m[1][j] * g.m[1][j] + g.m[2][j] * g.m[2][j]);
+        return l;
+    };
+    std::vector<std::array<double, 3>> restLengths(bones, {1, 1, 1});
     for (std::size_t b = 0; b < bones; ++b)
-        if (s.jointNode[b] >= 0) {
-            const M4 g = s.toModel * s.restGlobal[std::size_t(s.jointNode[b])];
-            restScale[b] =
-                std::cbrt(std::fabs(g.m[0][0] * (g.m[1][1] * g.m[2][2] - g.m[1][2] * g.m[2][1]) -
-                                    g.m[0][1] * (g.m[1][0] * g.m[2][2] - g.m[1][2] * g.m[2][0]) +
-                                    g.m[0][2] * (g.m[1][0] * g.m[2][1] - g.m[1][1] * g.m[2][0])));
-        }
-    std::vector<char> scaleMoves(bones, 0);
+        if (s.jointNode[b] >= 0)
+            restLengths[b] = columnLengths(s.toModel * s.restGlobal[std::size_t(s.jointNode[b])]);
+    std::vector<bool> scaleMoves(bones, false);
     for (int k = 0; k < seq.frameCount; ++k) {
         const double time = tracks.start + k * step;
         for (int n : s.posedNodes) {
@@ -279,12 +281,10 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
             if (node >= 0) {
                 const M4 g = s.toModel * global[std::size_t(node)];
                 frame[b] = rigidPart(g);
-                double lengths[3];
-                for (int j = 0; j < 3; ++j)
-                    lengths[j] = std::sqrt(g.m[0][j] * g.m[0][j] + g.m[1][j] * g.m[1][j] +
-                                           g.m[2][j] * g.m[2][j]);
-                for (double l : lengths)
-                    if (std::fabs(l - restScale[b]) > 1e-3 * restScale[b]) scaleMoves[b] = 1;
+                const std::array<double, 3> lengths = columnLengths(g);
+                for (std::size_t j = 0; j < 3; ++j)
+                    if (std::fabs(lengths[j] - restLengths[b][j]) > 1e-3 * restLengths[b][j])
+                        scaleMoves[b] = true;
             }
             const int parent = s.parentBone[b];
             const M4 local =
@@ -308,7 +308,7 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
             }
         }
     }
-    out.scaleMoves = int(std::count(scaleMoves.begin(), scaleMoves.end(), 1));
+    for (const bool moves : scaleMoves) out.scaleMoves += moves;
     return out;
 }
 

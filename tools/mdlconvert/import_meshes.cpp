@@ -270,7 +270,7 @@ std::size_t triangleCount(const std::vector<SourceMesh>& meshes) {
     return n;
 }
 
-void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
+void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target, bool boneBorders) {
     const std::size_t total = triangleCount(meshes);
     if (total <= target || total == 0) return;
     const double ratio = double(target) / double(total);
@@ -278,42 +278,67 @@ void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target) {
         for (auto& p : mesh.primitives) {
             const std::size_t vertices = p.bone.size();
             std::vector<float> positions(p.positions.begin(), p.positions.end());
-            // Triangles whose corners share a bone, by bone; the others stay as they are.
+            // Corners that differ only in their normal (flat shading) as one vertex, so that the
+            // simplifier sees a surface rather than separate faces; where normals differed, the
+            // simplified triangles get flat ones.
+            std::map<std::tuple<int, float, float, float, float, float, float>, std::uint32_t> weld;
+            std::vector<std::uint32_t> same(vertices);
+            bool creased = false;
+            for (std::size_t v = 0; v < vertices; ++v) {
+                const auto key = std::make_tuple(
+                    p.bone[v], positions[v * 3], positions[v * 3 + 1], positions[v * 3 + 2],
+                    p.texCoords.empty() ? 0.0f : float(p.texCoords[v * 2]),
+                    p.texCoords.empty() ? 0.0f : float(p.texCoords[v * 2 + 1]),
+                    p.colours.empty() ? 0.0f
+                                      : p.colours[v * 3] * 65536 + p.colours[v * 3 + 1] * 256 +
+                                            p.colours[v * 3 + 2]);
+                const std::uint32_t first = weld.try_emplace(key, std::uint32_t(v)).first->second;
+                same[v] = first;
+                if (!p.normals.empty() && first != v) {
+                    double d = 0;
+                    for (int c = 0; c < 3; ++c)
+                        d += p.normals[v * 3 + std::size_t(c)] *
+                             p.normals[first * 3 + std::size_t(c)];
+                    creased |= d < 0.995;
+                }
+            }
+            for (std::uint32_t& v : p.triangles) v = same[v];
+            if (creased) p.normals.clear();
+            // Triangles whose corners share a bone, by bone; the others stay as they are (or, when
+            // the borders between bones may go, every triangle in one region).
             std::map<int, std::vector<unsigned>> regions;
             std::vector<std::uint32_t> kept;
             for (std::size_t i = 0; i + 2 < p.triangles.size(); i += 3) {
                 const std::uint32_t a = p.triangles[i], b = p.triangles[i + 1],
                                     c = p.triangles[i + 2];
-                if (p.bone[a] == p.bone[b] && p.bone[b] == p.bone[c])
+                if (!boneBorders)
+                    regions[0].insert(regions[0].end(), {a, b, c});
+                else if (p.bone[a] == p.bone[b] && p.bone[b] == p.bone[c])
                     regions[p.bone[a]].insert(regions[p.bone[a]].end(), {a, b, c});
                 else
                     kept.insert(kept.end(), {a, b, c});
             }
-            // Each region simplified over its own vertices only, so the work stays in proportion
-            // to the mesh however many regions it has.
-            std::vector<unsigned> localOf(vertices, ~0u);
             for (auto& [bone, indices] : regions) {
-                const std::size_t want = std::size_t(double(indices.size() / 3) * ratio) * 3;
-                std::vector<unsigned> globalOf, local(indices.size());
-                std::vector<float> regionPositions;
-                for (std::size_t i = 0; i < indices.size(); ++i) {
-                    unsigned& l = localOf[indices[i]];
-                    if (l == ~0u) {
-                        l = unsigned(globalOf.size());
-                        globalOf.push_back(indices[i]);
-                        regionPositions.insert(regionPositions.end(),
-                                               &positions[std::size_t(indices[i]) * 3],
-                                               &positions[std::size_t(indices[i]) * 3] + 3);
+                // The region's own vertices only: the simplifier takes vertices at one place for
+                // a seam, and the copies left out by the weld would lock every vertex they share.
+                std::map<unsigned, unsigned> local;
+                std::vector<unsigned> global, list;
+                std::vector<float> at;
+                for (unsigned v : indices) {
+                    const auto [it, added] = local.try_emplace(v, unsigned(global.size()));
+                    if (added) {
+                        global.push_back(v);
+                        at.insert(at.end(), &positions[v * 3], &positions[v * 3] + 3);
                     }
-                    local[i] = l;
+                    list.push_back(it->second);
                 }
-                for (const unsigned g : globalOf) localOf[g] = ~0u;
-                std::vector<unsigned> out(indices.size());
+                const std::size_t want = std::size_t(double(list.size() / 3) * ratio) * 3;
+                std::vector<unsigned> out(list.size());
                 float error = 0;
-                out.resize(meshopt_simplify(
-                    out.data(), local.data(), local.size(), regionPositions.data(), globalOf.size(),
-                    sizeof(float) * 3, want, 0.2f, meshopt_SimplifyLockBorder, &error));
-                for (const unsigned l : out) kept.push_back(globalOf[l]);
+                out.resize(meshopt_simplify(out.data(), list.data(), list.size(), at.data(),
+                                            global.size(), sizeof(float) * 3, want, 0.2f,
+                                            meshopt_SimplifyLockBorder, &error));
+                for (unsigned v : out) kept.push_back(global[v]);
             }
             p.triangles = std::move(kept);
         }

@@ -68,8 +68,9 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
 std::size_t triangleCount(const std::vector<SourceMesh>& meshes);
 
 // Keeps about `target` of the meshes' triangles (each primitive its share), by meshoptimizer's
-// simplifier within each bone's region, the regions' borders and seams kept in place.
-void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target);
+// simplifier within each bone's region, the regions' borders (with `boneBorders`; else the whole
+// primitive as one region) and the texture seams kept in place.
+void simplifyMeshes(std::vector<SourceMesh>& meshes, std::size_t target, bool boneBorders = true);
 
 // How a primitive is textured: its skin slot and texture size, and for baked vertex colours the
 // texel of each colour (colourKey of a triangle's mean colour) in that texture.

@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
         options.sequences = o.sequences;
         options.textureFile = o.textureFile;
         options.groups = o.groups;
+        options.height = o.height;
+        options.scale = o.scale;
+        options.maxTriangles = o.maxTriangles;
         ImportResult result = importGltf(loadGltfFile(o.input), options);
         fitSequenceBlocks(result);
         writeImportedModel(result.model, o.output);

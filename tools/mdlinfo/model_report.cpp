@@ -2,11 +2,13 @@
 #include "tools/mdlinfo/model_report.h"
 
 #include "studio/keyframe_table.h"
+#include "studio/math.h"
 #include "studio/model_files.h"
 #include "studio/model_names.h"
 #include "studio/records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -271,11 +273,51 @@ void describeFiles(Report& out, const ModelRead& model) {
     }
 }
 
+// The extent of body 0's vertices in the rest pose (every bone at its default values), in the
+// model's axes: z up, x forward.
+void describeRestSize(Report& out, const std::uint8_t* file, const ModelHeader& h) {
+    std::vector<Mat3x4> rest(std::size_t(std::max(h.boneCount, 0)));
+    for (int b = 0; b < h.boneCount; ++b) {
+        const BoneRecord& bone = *recordAt<BoneRecord>(file, h.boneOffset, b);
+        Quat q;
+        anglesToQuat({bone.defaultValue[3], bone.defaultValue[4], bone.defaultValue[5]}, q);
+        Mat3x4 local;
+        quatToMatrix(q, local);
+        for (int i = 0; i < 3; ++i) local.m[i][3] = bone.defaultValue[i];
+        if (bone.parentBone >= 0)
+            concatTransforms(rest[std::size_t(bone.parentBone)], local, rest[std::size_t(b)]);
+        else
+            rest[std::size_t(b)] = local;
+    }
+    float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (int p = 0; p < h.bodyPartCount; ++p) {
+        const BodyPartRecord& part = *recordAt<BodyPartRecord>(file, h.bodyPartOffset, p);
+        if (part.subModelCount < 1) continue;
+        const SubModelRecord& sub = *recordAt<SubModelRecord>(file, part.subModelOffset, 0);
+        for (int v = 0; v < sub.vertexCount; ++v) {
+            const PackedVec3& at = *recordAt<PackedVec3>(file, sub.vertexOffset, v);
+            Vec3 posed;
+            transformPoint({at.x, at.y, at.z}, rest[file[sub.vertexBoneOffset + v]], posed);
+            const float c[3] = {posed.x, posed.y, posed.z};
+            for (int i = 0; i < 3; ++i)
+                low[i] = std::min(low[i], c[i]), high[i] = std::max(high[i], c[i]);
+        }
+    }
+    if (!(low[0] <= high[0])) return line(out, "size at rest: no vertices");
+    line(out,
+         "size at rest: %.1f tall (z %.1f to %.1f), %.1f deep (x %.1f to %.1f), %.1f wide (y %.1f "
+         "to %.1f)",
+         double(high[2] - low[2]), double(low[2]), double(high[2]), double(high[0] - low[0]),
+         double(low[0]), double(high[0]), double(high[1] - low[1]), double(low[1]),
+         double(high[1]));
+}
+
 void describeModel(Report& out, const ModelRead& model) {
     const ModelBytes bytes = model.bytes();
     const std::uint8_t* file = bytes.main.data();
     const ModelHeader& h = *recordAt<ModelHeader>(file, 0);
     line(out, "model: %s", name(h.name).c_str());
+    describeRestSize(out, file, h);
     describeBones(out, file, h);
     describeControllers(out, file, h);
     describeSequences(out, file, h);
