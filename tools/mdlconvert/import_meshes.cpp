@@ -170,6 +170,11 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
             return it == p.attributes.end() ? -1 : it->second;
         };
         if (attribute("POSITION") < 0) fail("a primitive has no POSITION");
+        if (const int a = attribute("POSITION");
+            std::size_t(a) < m.accessors.size() &&
+            (work.vertices += m.accessors[std::size_t(a)].count) > maxVerticesRead)
+            fail("the meshes hold more than " + std::to_string(maxVerticesRead) +
+                 " vertices in all, too many to import (simplify the character first)");
         if (use.skin >= 0 && (attribute("JOINTS_0") < 0 || attribute("WEIGHTS_0") < 0))
             fail("a skinned primitive has no JOINTS_0 or WEIGHTS_0");
         if (!p.targets.empty()) ++notes.morphTargets;
@@ -217,6 +222,9 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
             sameCount(weights.back(), 4, w);
         }
         prim.triangles = primitiveTriangles(m, p, count, work);
+        if ((work.triangles += prim.triangles.size() / 3) > maxTrianglesRead)
+            fail("the meshes hold more than " + std::to_string(maxTrianglesRead) +
+                 " triangles in all, too many to import (simplify the character first)");
 
         prim.positions.resize(count * 3);
         if (!normals.empty()) prim.normals.resize(count * 3);
