@@ -1,6 +1,6 @@
-// mdlconvert's import of the costliest glTF files it accepts (bound_characters.h: pictures and bone
-// frames at the import's bounds), each against a plain read of the same file: the work
-// a stranger's file can ask for, in proportion to what reading it costs.
+// mdlconvert's import of the costliest glTF files it accepts (bound_characters.h: pictures, bone
+// frames and mesh vertices at the import's bounds), each against a plain read of the same file: the
+// work a stranger's file can ask for, in proportion to what reading it costs.
 //
 // `bench_gltf_bounds --write DIR` writes the files into DIR instead (for timing the installed
 // program on them with /usr/bin/time -v).
@@ -72,11 +72,11 @@ void readBound(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(importBound)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3);
-BENCHMARK(readBound)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readBound)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     }
     boundPaths();
     std::vector<Comparison> comparisons;
-    const char* names[] = {"pictures", "frames"};
-    for (int i = 0; i < 2; ++i)
+    const char* names[] = {"pictures", "frames", "vertices"};
+    for (int i = 0; i < 3; ++i)
         comparisons.push_back({std::string("mdlconvert import at its bound, ") + names[i],
                                "importBound/" + std::to_string(i), "readBound/" + std::to_string(i),
                                0, BenchClock::wall});

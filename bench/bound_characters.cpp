@@ -190,6 +190,12 @@ std::vector<BoundFile> boundFiles() {
         addTurning(m, "run", 128, 8192);
         files.push_back({"frames", glb(m)});
     }
+    {
+        // 262,144 vertices and 524,160 triangles: just inside maxVerticesRead and maxTrianglesRead.
+        tinygltf::Model m = skinnedChain(128, 262144);
+        addTurning(m, "idle", 128, 30);
+        files.push_back({"vertices", glb(m)});
+    }
     return files;
 }
 

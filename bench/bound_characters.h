@@ -15,7 +15,9 @@ struct BoundFile {
 
 // "pictures": two materials in use, each a 4096 x 4096 noisy PNG (all of maxPicturePixels);
 // "frames": 128 joints animated for 2^21 bone frames in all (maxBoneFrames), every joint turning
-// (and resampled to fit the format's run offsets).
+// (and resampled to fit the format's run offsets);
+// "vertices": one skinned mesh over 128 joints of as many vertices and triangles as the import
+// reads (maxVerticesRead, maxTrianglesRead), simplified down to what the games draw.
 std::vector<BoundFile> boundFiles();
 
 } // namespace boundcharacters

@@ -486,6 +486,9 @@ std::vector<Kind> kinds() {
     refused("AccessorPastItsView", "in.glb",
             asGlb([](tinygltf::Model& m) { m.accessors[0].count = 100000; }),
             "accessor 0 lies outside its buffer view");
+    refused("MeshPastTheVertexBound", "in.glb",
+            asGlb([](tinygltf::Model& m) { m.accessors[0].count = 300000; }),
+            "the meshes hold more than 262144 vertices in all, too many to import");
     converts("SparsePositions", "in.glb", [](const fs::path& d) {
         tinygltf::Model m = character();
         write(d / "plain.glb", glb(m));
