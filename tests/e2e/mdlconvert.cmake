@@ -91,4 +91,18 @@ if(QUORVEL_MDLCONVERT)
     add_dependencies(e2e_blender_artist_character mdlconvert mdlinfo mdlview mazerun default_assets)
     gtest_discover_tests(e2e_blender_artist_character DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS blender TIMEOUT 240 FIXTURES_REQUIRED blender_artist)
+
+    # Our export, opened and written again by Blender.
+    add_test(NAME blender.round_trip
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/blender/round_trip.sh ${CMAKE_BINARY_DIR}/bin
+                     ${RUN_DIR} ${blender_dir}/round_trip.glb)
+    set_tests_properties(blender.round_trip PROPERTIES LABELS blender TIMEOUT 300
+                         FIXTURES_SETUP blender_round_trip)
+    add_executable(e2e_blender_round_trip blender_round_trip_test.cpp)
+    target_link_libraries(e2e_blender_round_trip PRIVATE gltfreference testsupport GTest::gtest_main)
+    target_compile_definitions(e2e_blender_round_trip
+                               PRIVATE QUORVEL_BLENDER_ROUND_TRIP="${blender_dir}/round_trip.glb")
+    add_dependencies(e2e_blender_round_trip mdlconvert mdlinfo default_assets)
+    gtest_discover_tests(e2e_blender_round_trip DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS blender TIMEOUT 240 FIXTURES_REQUIRED blender_round_trip)
 endif()

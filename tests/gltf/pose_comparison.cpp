@@ -66,6 +66,9 @@ PoseComparison comparePoses(const tinygltf::Model& gltf, std::span<const std::ui
     ModelInstance instance;
     if (const auto problem = loadModelFromBytes(instance, modelFile, {}, {}, nameTexturesWithoutGl))
         throw std::runtime_error("the model does not load: " + problem->reason);
+    // As the games start it: every controller and the mouth at 0.
+    for (int slot = 0; slot < 4; ++slot) instance.setControllerValue(slot, 0.0f);
+    instance.setMouthValue(0.0f);
     const SkinnedScene scene(gltf);
     const auto toModel = [&](std::vector<Point> points) {
         for (Point& p : points) {

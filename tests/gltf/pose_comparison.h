@@ -1,4 +1,5 @@
-// A converted model posed by the games' own code (the studio loader and setupBones) against the
+// A converted model posed by the games' own code (the studio loader and setupBones, controllers and
+// mouth at 0 as the games start them) against the
 // tests' own glTF skinning of the file it came from, vertex by vertex at the stored frames of every
 // sequence that holds one of the file's animations.
 //

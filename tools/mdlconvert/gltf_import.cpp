@@ -146,7 +146,7 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     for (std::size_t b = 0; b < s.jointNode.size(); ++b) {
         if (s.jointNode[b] < 0) continue;
         const Value& extras = m.nodes[std::size_t(s.jointNode[b])].extras;
-        keepScale[b] = six(extras, "valueScale").has_value();
+        keepScale[b] = six(extras, "valueScale").has_value() && s.recordedRest[b];
         if (const auto indices = six(extras, "controllerIndex"))
             for (int c = 0; c < 6; ++c) {
                 const double i = (*indices)[std::size_t(c)];
@@ -154,6 +154,11 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
                     i >= 0 && i < double(model.controllers.size()) ? int(i) : -1;
             }
     }
+    // A controller turns the bone whose channel names it: a tool that wrote the file again may
+    // have put the joints in another order than the recorded bone number assumes.
+    for (std::size_t b = 0; b < model.bones.size(); ++b)
+        for (const int c : model.bones[b].controller)
+            if (c >= 0) model.controllers[std::size_t(c)].bone = int(b);
 
     // Textures: one per material, one per primitive whose vertex colours are baked.
     std::map<int, int> slotOfMaterial;
@@ -257,6 +262,24 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     // Sequences: the slots asked for, else the order our export recorded, else the file's.
     if (m.animations.size() > std::size_t(maxAnimations))
         fail("more than " + std::to_string(maxAnimations) + " animations");
+    // What our export recorded of each animation: in its extras, or in the scene's list by name
+    // when a tool wrote the file again without the animations' extras.
+    std::vector<Value> recordedOf;
+    const Value* sequenceList = member(sceneExtras, "sequences");
+    for (const tinygltf::Animation& a : m.animations) {
+        Value extras = a.extras;
+        if (!number(extras, "index") && sequenceList && sequenceList->IsArray())
+            for (std::size_t i = 0; i < sequenceList->ArrayLen() && i < std::size_t(maxAnimations);
+                 ++i) {
+                const Value& entry = sequenceList->Get(int(i));
+                const Value* name = member(entry, "name");
+                if (name && name->IsString() && name->Get<std::string>() == a.name) {
+                    extras = entry;
+                    break;
+                }
+            }
+        recordedOf.push_back(std::move(extras));
+    }
     std::vector<std::vector<int>> slotsOf(m.animations.size());
     int slots = 0;
     for (const auto& [slot, name] : options.sequences) {
@@ -268,13 +291,13 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     bool recorded = options.sequences.empty() && !m.animations.empty();
     std::vector<bool> taken(m.animations.size() + 1, false);
     for (std::size_t a = 0; a < m.animations.size() && recorded; ++a) {
-        const auto index = number(m.animations[a].extras, "index");
+        const auto index = number(recordedOf[a], "index");
         recorded = index && *index >= 0 && *index < double(m.animations.size()) &&
                    *index == std::floor(*index) && !taken[std::size_t(*index)];
         if (recorded) taken[std::size_t(*index)] = true;
     }
     for (std::size_t a = 0; a < m.animations.size(); ++a) {
-        if (recorded) slotsOf[a] = {int(*number(m.animations[a].extras, "index"))};
+        if (recorded) slotsOf[a] = {int(*number(recordedOf[a], "index"))};
         if (options.sequences.empty() && !recorded) slotsOf[a] = {int(a)};
         if (slotsOf[a].empty()) slotsOf[a] = {slots++}; // unlisted: after the listed
         for (int slot : slotsOf[a]) slots = std::max(slots, slot + 1);
@@ -300,8 +323,8 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     std::vector<SampledAnimation> sampled;
     int scaleMoves = 0;
     for (std::size_t a = 0; a < m.animations.size(); ++a) {
-        sampled.push_back(
-            sampleAnimation(m, m.animations[a], s, options, model, controllers, keepScale, work));
+        sampled.push_back(sampleAnimation(m, m.animations[a], recordedOf[a], s, options, model,
+                                          controllers, keepScale, work));
         scaleMoves = std::max(scaleMoves, sampled.back().scaleMoves);
     }
     const std::vector<bool> scalesKept = chooseScales(sampled, keepScale, model);
@@ -310,7 +333,7 @@ ImportResult importGltf(const tinygltf::Model& m, const ImportOptions& options) 
     for (std::size_t a = 0; a < m.animations.size(); ++a) {
         mdl::SequenceDesc seq = encodeAnimation(sampled[a], model, controllers, scalesKept);
         if (options.groups) {
-            const auto group = number(m.animations[a].extras, "group");
+            const auto group = number(recordedOf[a], "group");
             seq.group = group && *group >= 1 && *group < maxSequenceGroups ? int(*group) : 1;
         }
         for (int slot : slotsOf[a]) {

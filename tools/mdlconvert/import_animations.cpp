@@ -190,16 +190,16 @@ void refineRotation(std::array<mdl::ChannelFrames, 6>& channels, const mdl::Bone
 }
 
 SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Animation& a,
-                                 const Skeleton& s, const ImportOptions& options,
-                                 const mdl::ModelDesc& model, const Controllers& controllers,
-                                 const std::vector<bool>& keepScale, ImportWork& work) {
+                                 const tinygltf::Value& recorded, const Skeleton& s,
+                                 const ImportOptions& options, const mdl::ModelDesc& model,
+                                 const Controllers& controllers, const std::vector<bool>& keepScale,
+                                 ImportWork& work) {
     const AnimationTracks tracks = readTracks(m, a, s, work);
     SampledAnimation out;
     mdl::SequenceDesc& seq = out.seq;
     seq.name = clip(a.name.empty() ? "animation" : a.name, 31);
     double fps = 30;
-    if (const auto recorded = number(a.extras, "framesPerSecond"); recorded && *recorded > 0)
-        fps = *recorded;
+    if (const auto rate = number(recorded, "framesPerSecond"); rate && *rate > 0) fps = *rate;
     if (options.fps) fps = *options.fps;
     fps = std::clamp(fps, 1.0, 1000.0);
     const double length = tracks.end - tracks.start;
@@ -217,9 +217,9 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
         step = length / (seq.frameCount - 1);
         if (std::fabs(1 / step - fps) > 1e-6 * fps) seq.framesPerSecond = float(1 / step);
     }
-    if (const auto recorded = number(a.extras, "frameCount");
-        recorded && !options.fps && *recorded >= 1 && *recorded <= maxSequenceFrames) {
-        seq.frameCount = int(*recorded);
+    if (const auto count = number(recorded, "frameCount");
+        count && !options.fps && *count >= 1 && *count <= maxSequenceFrames) {
+        seq.frameCount = int(*count);
         seq.framesPerSecond = float(fps);
         step = 1 / fps;
     }
@@ -227,8 +227,8 @@ SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Anima
                             std::max(s.posedNodes.size(), s.jointNode.size())) > maxBoneFrames)
         fail("the animations last more than " + std::to_string(maxBoneFrames) +
              " bone frames in all");
-    if (const auto flags = number(a.extras, "motionFlags")) seq.motionFlags = int(*flags) & 7;
-    if (const auto bone = number(a.extras, "motionBone");
+    if (const auto flags = number(recorded, "motionFlags")) seq.motionFlags = int(*flags) & 7;
+    if (const auto bone = number(recorded, "motionBone");
         bone && *bone >= 0 && *bone < double(s.jointNode.size()))
         seq.motionBone = int(*bone);
 

@@ -38,7 +38,8 @@ struct Controllers {
     std::vector<double> adjust; // per controller, what our export's pose added
 };
 
-// An animation sampled at its frames: per bone the six channel values (position, then rotation
+// An animation sampled at its frames (`recorded`: what our export recorded of it, its rate, frame
+// count and motion): per bone the six channel values (position, then rotation
 // angles) of each frame, and for bones whose recorded scales are kept the rotation each frame
 // aims at. The sequence holds no blends yet.
 struct SampledAnimation {
@@ -49,9 +50,10 @@ struct SampledAnimation {
 };
 
 SampledAnimation sampleAnimation(const tinygltf::Model& m, const tinygltf::Animation& a,
-                                 const Skeleton& s, const ImportOptions& options,
-                                 const mdl::ModelDesc& model, const Controllers& controllers,
-                                 const std::vector<bool>& keepScale, ImportWork& work);
+                                 const tinygltf::Value& recorded, const Skeleton& s,
+                                 const ImportOptions& options, const mdl::ModelDesc& model,
+                                 const Controllers& controllers, const std::vector<bool>& keepScale,
+                                 ImportWork& work);
 
 // Each bone channel's scale, chosen over every animation together so that each of them is stored
 // exactly: the recorded one where it holds every animation's values, else the largest deviation

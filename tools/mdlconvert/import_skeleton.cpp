@@ -256,10 +256,28 @@ Skeleton buildSkeleton(const tinygltf::Model& m, const BoneNodes& bones, std::ve
                          31);
         bone.parent = parentBone;
         const tinygltf::Value& extras = n ? n->extras : noExtras;
-        const auto defaults = six(extras, "defaultValue");
-        const auto scales = six(extras, "valueScale");
-        Angles angles = anglesFromRotation(rotationOf(local), {0, 0, 0});
+        auto defaults = six(extras, "defaultValue");
+        auto scales = six(extras, "valueScale");
+        const Rotation restRotation = rotationOf(local);
+        Angles angles = anglesFromRotation(restRotation, {0, 0, 0});
         double position[3] = {local.m[0][3], local.m[1][3], local.m[2][3]};
+        // What our export recorded holds only while the node still rests where it says: a tool
+        // that wrote the file again may have turned the joints' frames (Blender does) and kept the
+        // recorded values.
+        if (defaults) {
+            const Rotation recorded =
+                rotationFromAngles({(*defaults)[3], (*defaults)[4], (*defaults)[5]});
+            double off = 0;
+            for (int i = 0; i < 3; ++i) {
+                off = std::max(off, std::fabs((*defaults)[std::size_t(i)] - position[i]) /
+                                        std::max(1.0, std::fabs(position[i])));
+                for (int j = 0; j < 3; ++j)
+                    off = std::max(off, std::fabs(recorded[std::size_t(i)][std::size_t(j)] -
+                                                  restRotation[std::size_t(i)][std::size_t(j)]));
+            }
+            if (off > 1e-4) defaults.reset(), scales.reset();
+        }
+        s.recordedRest.push_back(defaults.has_value());
         if (defaults) {
             for (int c = 0; c < 3; ++c) position[c] = (*defaults)[std::size_t(c)];
             angles = {(*defaults)[3], (*defaults)[4], (*defaults)[5]};

@@ -69,6 +69,7 @@ struct Skeleton {
     std::vector<Angles> restAngles; // bone -> default rotation angles
     std::vector<int> posedNodes;    // the nodes the bones' globals depend on, parents first
     int unevenScale = 0;            // bones whose rest scale is not uniform
+    std::vector<bool> recordedRest; // bone -> its rest values are the ones our export recorded
 };
 
 // The skeleton of the bones with `toModel`, its bones appended to the model.
