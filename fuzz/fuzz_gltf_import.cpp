@@ -26,12 +26,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path& scratchPath() {
+    static fs::path folder;
+    return folder;
+}
+
+// The process's scratch folder, removed when the process ends normally.
 const fs::path& scratch() {
-    static const fs::path folder = [] {
+    fs::path& folder = scratchPath();
+    if (folder.empty()) {
         std::string pattern = (fs::temp_directory_path() / "fuzz-gltf-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
+        folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(scratchPath(), ignored);
+        });
+    }
     return folder;
 }
 
