@@ -18,10 +18,13 @@ run_packages=(
 )
 
 # mdlconvert (glTF <-> studio model) and its checks; the games and `make run` need none of these.
-# Build: tinygltf (glTF reading and writing), meshoptimizer (strips), libimagequant (palettes).
+# Build: tinygltf (glTF reading and writing), meshoptimizer (strips, and EXT_meshopt_compression's
+# decoder), libimagequant (palettes), Draco (KHR_draco_mesh_compression's decoder), nlohmann-json
+# (the JSON counted and checked before tinygltf parses it), stb (the picture decoder's headers).
 # Tests: node runs the Khronos glTF validator (npm, below); Blender imports and exports glTF.
 mdlconvert_packages=(
-    libtinygltf-dev libmeshoptimizer-dev libimagequant-dev
+    libtinygltf-dev libmeshoptimizer-dev libimagequant-dev libdraco-dev nlohmann-json3-dev
+    libstb-dev
     nodejs blender python3-numpy
 )
 # npm comes with NodeSource's nodejs, which conflicts with Debian's npm package.
