@@ -1,0 +1,395 @@
+// The page's GLUT: the one window is the page's canvas (it fills the browser window and follows
+// its size), the callbacks come from the browser's key and mouse events, timers and redisplays
+// from the browser's timeouts and animation frames. The frames and the clock can also be driven
+// by the page's tests (page_clock.h): then nothing runs until a test advances the clock.
+#include <GL/freeglut.h>
+
+#include "web/gl/fixed_function.h"
+#include "web/gl/renderer.h"
+#include "web/glut/page_clock.h"
+#include "web/glut/page_keys.h"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void refuse(const char* what) {
+    std::fprintf(stderr, "web GLUT: %s is not supported\n", what);
+    std::abort();
+}
+
+void (*displayCallback)() = nullptr;
+void (*reshapeCallback)(int, int) = nullptr;
+void (*keyboardCallback)(unsigned char, int, int) = nullptr;
+void (*specialCallback)(int, int, int) = nullptr;
+void (*specialUpCallback)(int, int, int) = nullptr;
+void (*mouseCallback)(int, int, int, int) = nullptr;
+void (*motionCallback)(int, int) = nullptr;
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+int windowWidth = 0, windowHeight = 0;
+int pointerX = 0, pointerY = 0;
+unsigned buttonsDown = 0;
+bool redisplayPending = false;
+bool frameRequested = false;
+bool mainLoopRunning = false;
+long timeoutId = 0;
+double timeoutDue = 0;
+
+struct Timer {
+    double due;
+    unsigned long order; // timers due together fire in the order they were set
+    void (*callback)(int);
+    int value;
+};
+std::vector<Timer> timers;
+unsigned long timerOrder = 0;
+
+EM_JS(int, pageEnded, (), { return Module.quorvelEnded ? 1 : 0; });
+EM_JS(int, pageDrivenByTest, (), { return Module.quorvelManualClock ? 1 : 0; });
+EM_JS(int, pageDrawsEveryFrame, (), { return Module.quorvelEveryFrame ? 1 : 0; });
+EM_JS(void, pageFrameShown, (int frames, double drawMs), {
+    Module.quorvelFrames = frames;
+    Module.quorvelDrawMs = (Module.quorvelDrawMs || 0) + drawMs;
+    if (frames == 1 && Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, pageSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, pageNoWebGl, (), {
+    if (Module.showLine)
+        Module.showLine(
+            "This game needs WebGL 2, which this browser does not offer (or has turned off).");
+});
+EM_JS(void, pageSetCursor, (int hidden), {
+    var canvas = document.getElementById('canvas');
+    if (canvas) canvas.style.cursor = hidden ? 'none' : 'default';
+});
+EM_JS(int, pageCanvasWidth, (), {
+    var c = document.getElementById('canvas');
+    var w = Math.max(1, Math.round(c.clientWidth * (window.devicePixelRatio || 1)));
+    if (c.width != w) c.width = w;
+    return w;
+});
+EM_JS(int, pageCanvasHeight, (), {
+    var c = document.getElementById('canvas');
+    var h = Math.max(1, Math.round(c.clientHeight * (window.devicePixelRatio || 1)));
+    if (c.height != h) c.height = h;
+    return h;
+});
+// The pointer in canvas pixels, from the top-left corner as GLUT gives it.
+EM_JS(int, pageCanvasX, (double clientX), {
+    var c = document.getElementById('canvas');
+    var r = c.getBoundingClientRect();
+    return Math.floor((clientX - r.left) * c.width / Math.max(1, r.width));
+});
+EM_JS(int, pageCanvasY, (double clientY), {
+    var c = document.getElementById('canvas');
+    var r = c.getBoundingClientRect();
+    return Math.floor((clientY - r.top) * c.height / Math.max(1, r.height));
+});
+
+EM_JS(void, pageHandShot, (const unsigned char* rgba, int width, int height), {
+    Module.quorvelShot = {
+        width : width,
+        height : height,
+        rgba : HEAPU8.slice(rgba, rgba + width * height * 4)
+    };
+});
+
+int frames = 0;
+
+void display() {
+    redisplayPending = false;
+    if (!displayCallback) return;
+    const double start = emscripten_get_now();
+    displayCallback();
+    webgl::finishFrame();
+    ++frames;
+    pageFrameShown(frames, emscripten_get_now() - start);
+}
+
+void resize() {
+    const int w = pageCanvasWidth(), h = pageCanvasHeight();
+    if (w == windowWidth && h == windowHeight) return;
+    windowWidth = w;
+    windowHeight = h;
+    if (!mainLoopRunning) return;
+    if (reshapeCallback)
+        reshapeCallback(w, h);
+    else
+        glViewport(0, 0, w, h);
+    glutPostRedisplay();
+}
+
+// Fires every timer due at `now`, earliest first; a timer set by a callback waits for its time.
+void fireDueTimers(double now) {
+    while (true) {
+        auto next =
+            std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) {
+                return a.due < b.due || (a.due == b.due && a.order < b.order);
+            });
+        if (next == timers.end() || next->due > now) return;
+        const Timer t = *next;
+        timers.erase(next);
+        t.callback(t.value);
+    }
+}
+
+void scheduleTimeout();
+
+void onTimeout(void*) {
+    timeoutId = 0;
+    if (pageEnded()) return;
+    fireDueTimers(pageClockMs());
+    scheduleTimeout();
+}
+
+void scheduleTimeout() {
+    if (pageDrivenByTest() || timers.empty()) return;
+    double due = timers.front().due;
+    for (const Timer& t : timers) due = std::min(due, t.due);
+    if (timeoutId != 0 && timeoutDue <= due) return;
+    if (timeoutId != 0) emscripten_clear_timeout(timeoutId);
+    timeoutDue = due;
+    timeoutId = emscripten_set_timeout(onTimeout, std::max(0.0, due - pageClockMs()), nullptr);
+}
+
+EM_BOOL onAnimationFrame(double, void*) {
+    frameRequested = false;
+    if (pageEnded()) return EM_FALSE;
+    resize();
+    if (pageDrawsEveryFrame()) redisplayPending = true;
+    if (redisplayPending) display();
+    if (pageDrawsEveryFrame()) {
+        frameRequested = true;
+        return EM_TRUE;
+    }
+    return EM_FALSE;
+}
+
+void requestFrame() {
+    if (frameRequested || pageDrivenByTest() || !mainLoopRunning) return;
+    frameRequested = true;
+    emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (pageEnded()) return EM_FALSE;
+    const PageKey key = pageKey(e->key, e->ctrlKey || e->metaKey || e->altKey);
+    if (key.special != 0) {
+        if (specialCallback) specialCallback(key.special, pointerX, pointerY);
+    } else if (key.ascii != 0) {
+        if (keyboardCallback) keyboardCallback(key.ascii, pointerX, pointerY);
+    }
+    return key.keepFromBrowser ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (pageEnded()) return EM_FALSE;
+    const PageKey key = pageKey(e->key, e->ctrlKey || e->metaKey || e->altKey);
+    if (key.special != 0 && specialUpCallback) specialUpCallback(key.special, pointerX, pointerY);
+    return key.keepFromBrowser ? EM_TRUE : EM_FALSE;
+}
+
+void trackPointer(const EmscriptenMouseEvent* e) {
+    pointerX = pageCanvasX(double(e->clientX));
+    pointerY = pageCanvasY(double(e->clientY));
+}
+
+EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*) {
+    if (pageEnded() || e->button > 2) return EM_FALSE;
+    trackPointer(e);
+    buttonsDown |= 1u << e->button;
+    if (mouseCallback) mouseCallback(e->button, GLUT_DOWN, pointerX, pointerY);
+    return EM_TRUE;
+}
+
+EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void*) {
+    if (pageEnded() || e->button > 2) return EM_FALSE;
+    // Only a press that began on the canvas ends here (the release may be anywhere).
+    if (!(buttonsDown & (1u << e->button))) return EM_FALSE;
+    trackPointer(e);
+    buttonsDown &= ~(1u << e->button);
+    if (mouseCallback) mouseCallback(e->button, GLUT_UP, pointerX, pointerY);
+    return EM_TRUE;
+}
+
+EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
+    if (pageEnded()) return EM_FALSE;
+    trackPointer(e);
+    if (buttonsDown != 0 && motionCallback) motionCallback(pointerX, pointerY);
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
+    if (!pageEnded()) resize();
+    return EM_FALSE;
+}
+
+} // namespace
+
+// ---- What the page's tests call (exported to JavaScript).
+
+extern "C" {
+
+// Advances the test clock by `ms` in steps of pageClockStepMs, firing the timers due and drawing a
+// frame asked for at each step (the same steps the desktop's test clock takes).
+EMSCRIPTEN_KEEPALIVE void quorvelAdvanceClock(int ms) {
+    for (int done = 0; done < ms; done += pageClockStepMs) {
+        advancePageClock(pageClockStepMs);
+        fireDueTimers(pageClockMs());
+        if (redisplayPending) display();
+    }
+}
+
+// Draws a frame now and hands its pixels to JavaScript as Module.quorvelShot (RGBA, bottom row
+// first, width x height).
+EMSCRIPTEN_KEEPALIVE void quorvelShoot() {
+    display();
+    std::vector<std::uint8_t> pixels(std::size_t(windowWidth) * std::size_t(windowHeight) * 4);
+    webgl::readPixels(0, 0, windowWidth, windowHeight, pixels.data());
+    pageHandShot(pixels.data(), windowWidth, windowHeight);
+}
+
+// ---- GLUT.
+
+void glutInit(int*, char**) {
+    if (pageDrivenByTest()) startPageTestClock();
+}
+
+void glutInitDisplayMode(unsigned int mode) {
+    if (mode & ~unsigned(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH)) refuse("this display mode");
+}
+
+void glutInitWindowPosition(int, int) {} // the page places its canvas
+
+void glutInitWindowSize(int, int) {} // the canvas takes the browser window's size
+
+int glutCreateWindow(const char* title) {
+    if (context != 0) refuse("a second window");
+    pageSetTitle(title);
+    EmscriptenWebGLContextAttributes a;
+    emscripten_webgl_init_context_attributes(&a);
+    a.majorVersion = 2;
+    a.minorVersion = 0;
+    a.alpha = EM_FALSE; // a window's black shows black, not the page behind it
+    a.depth = EM_TRUE;
+    a.stencil = EM_FALSE;
+    a.antialias = EM_FALSE;
+    a.premultipliedAlpha = EM_FALSE;
+    a.preserveDrawingBuffer = EM_FALSE;
+    context = emscripten_webgl_create_context("#canvas", &a);
+    if (context <= 0) {
+        context = 0;
+        pageNoWebGl();
+        return 0;
+    }
+    emscripten_webgl_make_context_current(context);
+    if (!webgl::startRenderer()) {
+        pageNoWebGl();
+        return 0;
+    }
+    windowWidth = pageCanvasWidth();
+    windowHeight = pageCanvasHeight();
+    glViewport(0, 0, windowWidth, windowHeight);
+
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyUp);
+    emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, onMouseDown);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouseUp);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE,
+                                      onMouseMove);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
+    return 1;
+}
+
+// A page cannot take the screen without the player asking (the browser's full-screen key does),
+// so game mode is never possible: the games open their window instead.
+void glutGameModeString(const char*) {}
+
+int glutGameModeGet(GLenum query) {
+    if (query != GLUT_GAME_MODE_POSSIBLE) refuse("this glutGameModeGet query");
+    return 0;
+}
+
+int glutEnterGameMode(void) {
+    return glutCreateWindow("Quorvel");
+}
+
+void glutSetCursor(int cursor) {
+    pageSetCursor(cursor == GLUT_CURSOR_NONE);
+}
+
+int glutGet(GLenum query) {
+    switch (query) {
+    case GLUT_WINDOW_WIDTH:
+        return windowWidth;
+    case GLUT_WINDOW_HEIGHT:
+        return windowHeight;
+    default:
+        refuse("this glutGet query");
+    }
+}
+
+void glutDisplayFunc(void (*callback)(void)) {
+    displayCallback = callback;
+}
+
+void glutReshapeFunc(void (*callback)(int, int)) {
+    reshapeCallback = callback;
+}
+
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
+    keyboardCallback = callback;
+}
+
+void glutSpecialFunc(void (*callback)(int, int, int)) {
+    specialCallback = callback;
+}
+
+void glutSpecialUpFunc(void (*callback)(int, int, int)) {
+    specialUpCallback = callback;
+}
+
+void glutMouseFunc(void (*callback)(int, int, int, int)) {
+    mouseCallback = callback;
+}
+
+void glutMotionFunc(void (*callback)(int, int)) {
+    motionCallback = callback;
+}
+
+void glutTimerFunc(unsigned int ms, void (*callback)(int), int value) {
+    if (!callback) return;
+    timers.push_back({pageClockMs() + double(ms), timerOrder++, callback, value});
+    scheduleTimeout();
+}
+
+void glutPostRedisplay(void) {
+    redisplayPending = true;
+    requestFrame();
+}
+
+void glutSwapBuffers(void) {
+    webgl::finishFrame(); // the browser shows the canvas when the callback returns
+}
+
+void glutMainLoop(void) {
+    if (context == 0) refuse("glutMainLoop without a window");
+    mainLoopRunning = true;
+    // As on the desktop: the window's size first, then its first frame.
+    if (reshapeCallback) reshapeCallback(windowWidth, windowHeight);
+    glutPostRedisplay();
+    if (pageDrivenByTest()) display(); // the test's clock starts at the first frame
+    scheduleTimeout();
+    emscripten_exit_with_live_runtime();
+}
+
+} // extern "C"
