@@ -3,6 +3,8 @@
 #   install-deps.sh run    what `make run` needs: build the programs and show a game on a virtual
 #                          display (also enough for the lean build, -DQUORVEL_TESTS=OFF)
 #   install-deps.sh [all]  everything: the build with tests, the tests themselves, packaging, fuzzing
+#   install-deps.sh web    the web page (`make web`, `make test-web`): the run group, emscripten,
+#                          stb_image, chromium and node with the browser driver
 # Does nothing (and asks for nothing) when everything is already there.
 set -euo pipefail
 
@@ -37,6 +39,26 @@ install_gltf_validator() {
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
+# The web page: Debian's emscripten builds it, stb_image (libstb-dev) decodes its floor picture;
+# the tests open it in Debian's chromium (without its recommends: no desktop around it), driven by
+# puppeteer-core from npm (tests/web, below), and compare it with mazerun on Xvfb (the run group).
+web_packages=(
+    "${run_packages[@]}"
+    emscripten libstb-dev chromium nodejs
+)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
+# puppeteer-core, pinned by tests/web/package-lock.json, into tests/web/node_modules (it drives the
+# installed chromium and downloads no browser).
+install_browser_driver() {
+    [ "$group" = web ] || return 0
+    local dir
+    dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+    [ -f "$dir/node_modules/puppeteer-core/package.json" ] && return 0
+    echo "install-deps: installing the browser driver into $dir/node_modules"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+}
+
 # Everything else, for the whole build, `make test`, `make package` and `make fuzz`; a new tool or
 # test dependency goes here.
 all_packages=(
@@ -56,8 +78,9 @@ all_packages=(
 case $group in
     run) packages=("${run_packages[@]}") ;;
     all) packages=("${all_packages[@]}") ;;
+    web) packages=("${web_packages[@]}") ;;
     *)
-        echo "install-deps: unknown group '$group' (run or all)" >&2
+        echo "install-deps: unknown group '$group' (run, all or web)" >&2
         exit 2
         ;;
 esac
@@ -70,6 +93,7 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
     install_gltf_validator
+    install_browser_driver
     exit 0
 fi
 
@@ -87,3 +111,4 @@ export DEBIAN_FRONTEND=noninteractive
 "${run[@]}" apt-get update -qq
 "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 install_gltf_validator
+install_browser_driver

@@ -297,7 +297,9 @@ void setUniforms(const DrawInputs& in) {
     emscripten_glUniform4fv(at.lightDiffuse, lightCount, diffuse);
     emscripten_glUniform4fv(at.lightSpecular, lightCount, specular);
     emscripten_glUniform4fv(at.lightPosition, lightCount, position);
-    emscripten_glUniform1f(at.lineWidth, s.lineWidth);
+    // Antialiased lines cover a pixel more than their width (half a pixel to each side); with
+    // blending off, as the games draw them, that border shows at full strength.
+    emscripten_glUniform1f(at.lineWidth, s.lineSmooth ? s.lineWidth + 1 : s.lineWidth);
     emscripten_glUniform2f(at.viewportSize, float(s.viewport[2]), float(s.viewport[3]));
     emscripten_glUniform1i(at.texturing, in.texture != 0);
     emscripten_glUniform1i(at.replace, s.textureEnvMode == 0x1E01);

@@ -1,0 +1,179 @@
+// The web page's tests (scripts/test-web.sh runs them with `node --test`): the page starts and shows
+// its first frame, keys and a right-button drag change its picture, its pictures at the states of
+// states.js match the desktop's mazerun (Mesa on Xvfb, driven through the same steps by
+// fixed_clock.c) within the bound, ESC ends the game, and without WebGL the page says so.
+'use strict';
+const assert = require('node:assert');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, before, describe, test } = require('node:test');
+
+const { launch, serve, openPage, waitForFirstFrame, readBack } = require('./browser');
+const pictures = require('./pictures');
+const { states, desktopScript, playInPage } = require('./states');
+
+const env = (name) => {
+  const v = process.env[name];
+  if (!v) throw new Error(`${name} is not set (scripts/test-web.sh sets it)`);
+  return v;
+};
+const pageDir = env('QUORVEL_PAGE_DIR');
+const outDir = env('QUORVEL_WEB_TEST_OUT');
+
+// The bound of the pictures: at most 2% of the pixels may differ by more than 48 of 255 in a channel.
+const threshold = 48;
+const bound = 0.02;
+
+let server, browser;
+before(async () => {
+  server = await serve(pageDir);
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+  await server.close();
+});
+
+// Screenshot of what the browser shows (not a frame drawn for the test).
+async function screenshot(page) {
+  return pictures.readPng(Buffer.from(await page.screenshot({ type: 'png' })));
+}
+
+async function framesShown(page) {
+  return page.evaluate(() => Module.quorvelFrames || 0);
+}
+
+async function waitForFramesAfter(page, count, more = 2) {
+  await page.waitForFunction((n) => (Module.quorvelFrames || 0) >= n, { timeout: 20000 }, count + more);
+}
+
+describe('the page on the browser clock', () => {
+  test('starts and shows its first frame: the maze, lit, on a black sky', async () => {
+    const page = await openPage(browser, server.url);
+    await waitForFirstFrame(page);
+    const shown = await screenshot(page);
+    pictures.writePng(path.join(outDir, 'first-frame.png'), shown);
+    // The floor and walls fill the lower two thirds; the sky above them is black.
+    const lower = { ...shown, height: 300, rgb: shown.rgb.subarray(300 * 800 * 3) };
+    const sky = { ...shown, height: 40, rgb: shown.rgb.subarray(0, 40 * 800 * 3) };
+    assert.ok(pictures.litShare(lower) > 0.9, `lower half lit: ${pictures.litShare(lower)}`);
+    assert.ok(pictures.litShare(sky) < 0.05, `sky lit: ${pictures.litShare(sky)}`);
+    assert.strictEqual(await page.$eval('#line', (e) => getComputedStyle(e).display), 'none');
+    await page.close();
+  });
+
+  test('keys and a right-button drag change the picture as the game goes on', async () => {
+    const page = await openPage(browser, server.url);
+    await waitForFirstFrame(page);
+    const changedBy = async (act) => {
+      const before = await screenshot(page);
+      const frames = await framesShown(page);
+      await act();
+      await waitForFramesAfter(page, await framesShown(page));
+      assert.ok((await framesShown(page)) > frames);
+      return pictures.differingShare(before, await screenshot(page), threshold).share;
+    };
+    // Walking forward for a moment moves the whole view.
+    const walked = await changedBy(async () => {
+      await page.keyboard.down('ArrowUp');
+      await new Promise((r) => setTimeout(r, 700));
+      await page.keyboard.up('ArrowUp');
+    });
+    assert.ok(walked > 0.1, `walking changed ${walked}`);
+    // A drag to the right turns the view (one degree a pixel).
+    const dragged = await changedBy(async () => {
+      await page.mouse.move(400, 300);
+      await page.mouse.down({ button: 'right' });
+      await page.mouse.move(460, 300, { steps: 3 });
+      await page.mouse.up({ button: 'right' });
+    });
+    assert.ok(dragged > 0.1, `dragging changed ${dragged}`);
+    // W draws the scene as wires on black.
+    await changedBy(() => page.keyboard.press('w'));
+    const wires = await screenshot(page);
+    assert.ok(pictures.litShare(wires) < 0.3, `wireframe lit share ${pictures.litShare(wires)}`);
+    await page.close();
+  });
+
+  test('ESC ends the game and the page says so in one line', async () => {
+    const page = await openPage(browser, server.url);
+    await waitForFirstFrame(page);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('body[data-ended]', { timeout: 10000 });
+    assert.strictEqual(await page.$eval('body', (b) => b.dataset.ended), '1');
+    assert.strictEqual(await page.$eval('#line', (e) => e.textContent),
+      'The game has ended. Reload the page to play again.');
+    // The game is over: no more frames, whatever is pressed.
+    const frames = await framesShown(page);
+    await page.keyboard.press('w');
+    await new Promise((r) => setTimeout(r, 300));
+    assert.strictEqual(await framesShown(page), frames);
+    await page.close();
+  });
+});
+
+describe('the page against the desktop', () => {
+  const desktop = {};
+  before(() => {
+    // The desktop's mazerun through the same steps, its frames written as PPM files.
+    const shots = fs.mkdtempSync(path.join(outDir, 'desktop-'));
+    const script = path.join(shots, 'states.script');
+    fs.writeFileSync(script, desktopScript());
+    execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', env('QUORVEL_MAZERUN')], {
+      cwd: env('QUORVEL_RUN_DIR'),
+      env: { ...process.env, LD_PRELOAD: env('QUORVEL_FIXED_CLOCK'), QUORVEL_SCRIPT: script, QUORVEL_SHOTS: shots },
+      stdio: ['ignore', 'ignore', 'inherit'],
+      timeout: 120000,
+    });
+    for (const s of states) desktop[s.name] = pictures.readPpm(path.join(shots, `${s.name}.ppm`));
+  });
+
+  test('each state matches the desktop picture within 2% of pixels off by more than 48/255', async () => {
+    const page = await openPage(browser, server.url, '?testclock');
+    await waitForFirstFrame(page);
+    const figures = [];
+    let previous = null, previousShot = null;
+    for (const s of states) {
+      await playInPage(page, s);
+      const shot = await readBack(page);
+      const d = pictures.differingShare(shot, desktop[s.name], threshold);
+      pictures.writePng(path.join(outDir, `${s.name}.png`), shot);
+      pictures.writePng(path.join(outDir, `${s.name}-desktop.png`), desktop[s.name]);
+      pictures.writePng(path.join(outDir, `${s.name}-differences.png`), d.map);
+      figures.push(`${s.name} ${(d.share * 100).toFixed(3)}%`);
+      assert.ok(d.share <= bound, `${s.name}: ${(d.share * 100).toFixed(3)}% of the pixels differ`);
+      // Every step changes the picture, on the desktop and as much in the page (some, like the
+      // local viewer, change too little for the bound above to notice a page that ignored them).
+      if (previous) {
+        const change = pictures.differingShare(previous, desktop[s.name], 8).share;
+        const pageChange = pictures.differingShare(previousShot, shot, 8).share;
+        assert.ok(change > 0.0005, `${s.name}: the steps changed only ${change} of the desktop picture`);
+        assert.ok(pageChange > change / 2 && pageChange < change * 2,
+          `${s.name}: the steps changed ${pageChange} of the page's picture, ${change} of the desktop's`);
+      }
+      previous = desktop[s.name];
+      previousShot = shot;
+    }
+    console.log(`pixels off by more than ${threshold}/255: ${figures.join(', ')}`);
+    fs.writeFileSync(path.join(outDir, 'figures.txt'), figures.join('\n') + '\n');
+    // The desktop's console lines reach the browser's console.
+    assert.ok(page.consoleLines.includes('Set sequence 3'), 'walking printed "Set sequence 3"');
+    await page.close();
+  });
+});
+
+describe('a browser without WebGL', () => {
+  test('shows one clear line instead of a blank canvas', async () => {
+    const plain = await launch(['--disable-webgl', '--disable-3d-apis']);
+    try {
+      const page = await openPage(plain, server.url);
+      await page.waitForSelector('body[data-nowebgl]', { timeout: 20000 });
+      assert.strictEqual(await page.$eval('#line', (e) => e.textContent),
+        'This game needs WebGL 2, which this browser does not offer (or has turned off).');
+      assert.strictEqual(await page.$eval('#canvas', (c) => getComputedStyle(c).display), 'none');
+    } finally {
+      await plain.close();
+    }
+  });
+});
