@@ -14,6 +14,9 @@ done
 [ -x "$build/bin/mazerun" ] || { echo "test-web: $build/bin/mazerun is not built" >&2; exit 1; }
 # The desktop's test clock, preloaded into mazerun.
 cc -O1 -Wall -Wextra -shared -fPIC -I"$root" "$root/tests/web/fixed_clock.c" -o "$out/libfixed_clock.so" -ldl
+# The GL checks on the desktop (freeglut and Mesa), beside their page build in web-build/checks.
+c++ -std=c++20 -O1 -Wall -Wextra "$root/web/checks/gl_checks.cpp" -o "$out/gl_checks" -lglut -lGLU -lGL
+export QUORVEL_GL_CHECKS=$out/gl_checks QUORVEL_CHECKS_PAGE_DIR=$build/web-build/checks
 export QUORVEL_PAGE_DIR=$build/web QUORVEL_WEB_TEST_OUT=$out QUORVEL_MAZERUN=$build/bin/mazerun \
     QUORVEL_RUN_DIR=$build/run QUORVEL_FIXED_CLOCK=$out/libfixed_clock.so
 cd "$root/tests/web"

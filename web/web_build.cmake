@@ -58,3 +58,14 @@ add_custom_target(page ALL
     DEPENDS mazerun
     COMMENT "The page and its game in ${QUORVEL_WEB_OUT}"
     VERBATIM)
+
+# The checks of the page's GL against OpenGL's equations (web/checks), run by the page's tests in
+# checks/ beside the page.
+add_executable(glchecks web/checks/gl_checks.cpp)
+target_link_libraries(glchecks PRIVATE webplatform)
+set_target_properties(glchecks PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/checks")
+target_link_options(glchecks PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sENVIRONMENT=web)
+add_custom_target(checks_page ALL
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/checks/checks.html ${CMAKE_BINARY_DIR}/checks/index.html
+    DEPENDS glchecks
+    VERBATIM)

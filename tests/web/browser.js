@@ -51,7 +51,11 @@ function serve(dir) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise((r) => server.close(r)),
+        // The browser keeps its connections open; closing waits for none of them.
+        close: () => new Promise((r) => {
+          server.close(r);
+          server.closeAllConnections();
+        }),
         bytesSent: () => bytesSent,
       });
     });

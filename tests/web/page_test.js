@@ -163,6 +163,47 @@ describe('the page against the desktop', () => {
   });
 });
 
+describe("the page's GL against OpenGL's lighting and texture equations", () => {
+  // The same cases on the desktop show that the equations are Mesa's; in the page, that the shader
+  // and the state follow them.
+  const summary = (lines) => lines.find((l) => l.startsWith('gl checks: '));
+  test('on the desktop, Mesa draws what the equations give', () => {
+    let output;
+    try {
+      output = execFileSync('xvfb-run', ['-a', env('QUORVEL_GL_CHECKS')], { encoding: 'utf8', timeout: 60000 });
+    } catch (e) {
+      output = e.stdout || String(e);
+    }
+    const lines = output.split('\n');
+    assert.strictEqual(summary(lines), 'gl checks: 0 of 13 cases differ', output);
+  });
+  test('in the page, its GL draws what the equations give', async () => {
+    const checks = await serve(env('QUORVEL_CHECKS_PAGE_DIR'));
+    try {
+      const page = await browser.newPage();
+      const done = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('no summary line from the checks')), 30000);
+        page.on('console', (m) => {
+          if (m.text().startsWith('gl checks: ')) {
+            clearTimeout(timer);
+            resolve();
+          }
+        });
+      });
+      page.consoleLines = [];
+      page.on('console', (m) => page.consoleLines.push(m.text()));
+      await page.goto(checks.url);
+      await done;
+      const lines = page.consoleLines.filter((l) => /^(ok|DIFFERS|gl checks)/.test(l));
+      assert.strictEqual(summary(lines), 'gl checks: 0 of 13 cases differ', lines.join('\n'));
+      assert.strictEqual(lines.filter((l) => l.startsWith('ok: ')).length, 13, lines.join('\n'));
+      await page.close();
+    } finally {
+      await checks.close();
+    }
+  });
+});
+
 describe('a browser without WebGL', () => {
   test('shows one clear line instead of a blank canvas', async () => {
     const plain = await launch(['--disable-webgl', '--disable-3d-apis']);

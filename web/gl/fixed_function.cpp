@@ -602,6 +602,15 @@ void glClear(GLbitfield mask) {
     clear(state, mask);
 }
 
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  GLvoid* pixels) {
+    if (recording) refuseInList("glReadPixels");
+    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE) refuse("this glReadPixels format");
+    if (width <= 0 || height <= 0) return;
+    flush();
+    readPixels(x, y, width, height, static_cast<std::uint8_t*>(pixels));
+}
+
 // ---- Matrices.
 
 void glMatrixMode(GLenum mode) {

@@ -101,6 +101,10 @@ typedef void GLvoid;
 #define GL_TEXTURE_MAG_FILTER        0x2800
 #define GL_TEXTURE_MIN_FILTER        0x2801
 
+// Reading the colour buffer back (the page's checks; GL_RGBA bytes only).
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  GLvoid* pixels);
+
 // State.
 void glEnable(GLenum cap);
 void glDisable(GLenum cap);
