@@ -108,15 +108,22 @@ void appendSegment(std::vector<Vertex>& out, const Vertex& a, const Vertex& b) {
     out.insert(out.end(), {ap, am, bm, ap, bm, bp});
 }
 
-void appendPrimitive(Geometry& g, Primitive mode, const std::vector<Vertex>& vertices) {
+// Immediate mode builds only what the polygon mode of the moment draws (a change of mode draws
+// the pending geometry first); a display list keeps both for whichever mode it is called in.
+enum class Keep { both, triangles, edges };
+
+void appendPrimitive(Geometry& g, Primitive mode, const std::vector<Vertex>& vertices, Keep keep) {
     const Assembly a = assemble(mode, std::uint32_t(vertices.size()));
-    for (std::uint32_t i : a.triangles) {
-        Vertex v = vertices[i];
-        v.other[0] = v.other[1] = v.other[2] = 0;
-        v.side = 0;
-        g.triangles.push_back(v);
-    }
-    std::vector<Vertex>& segments = isLinePrimitive(mode) ? g.lines : g.edges;
+    if (keep != Keep::edges)
+        for (std::uint32_t i : a.triangles) {
+            Vertex v = vertices[i];
+            v.other[0] = v.other[1] = v.other[2] = 0;
+            v.side = 0;
+            g.triangles.push_back(v);
+        }
+    const bool lines = isLinePrimitive(mode);
+    if (!lines && keep == Keep::triangles) return;
+    std::vector<Vertex>& segments = lines ? g.lines : g.edges;
     for (std::size_t i = 0; i + 1 < a.edges.size(); i += 2)
         appendSegment(segments, vertices[a.edges[i]], vertices[a.edges[i + 1]]);
 }
@@ -248,7 +255,7 @@ void recordPrimitive(Primitive mode, const std::vector<Vertex>& vertices) {
         op.number = unsigned(r.openBatch);
         r.list.ops.push_back(op);
     }
-    appendPrimitive(r.list.batches[std::size_t(r.openBatch)].geometry, mode, vertices);
+    appendPrimitive(r.list.batches[std::size_t(r.openBatch)].geometry, mode, vertices, Keep::both);
 }
 
 void finishList() {
@@ -683,7 +690,8 @@ void glEnd(void) {
     if (recording)
         recordPrimitive(beginMode, primitiveVertices);
     else
-        appendPrimitive(pending, beginMode, primitiveVertices);
+        appendPrimitive(pending, beginMode, primitiveVertices,
+                        state.polygonMode == GL_FILL ? Keep::triangles : Keep::edges);
     primitiveVertices.clear();
 }
 

@@ -6,6 +6,7 @@
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -235,7 +236,66 @@ void pointAttributes(GLuint buffer) {
                                      offset(offsetof(Vertex, side)));
 }
 
+// What was last sent to WebGL, so a draw sends only what changed: each uniform's values (by
+// location) and each switch.
+std::vector<std::vector<float>> sentUniforms;
+
+template <class Send>
+void sendIfChanged(GLint location, const float* values, std::size_t count, Send send) {
+    if (location < 0) return;
+    if (sentUniforms.size() <= std::size_t(location))
+        sentUniforms.resize(std::size_t(location) + 1);
+    std::vector<float>& sent = sentUniforms[std::size_t(location)];
+    if (sent.size() == count && std::equal(values, values + count, sent.begin())) return;
+    sent.assign(values, values + count);
+    send();
+}
+
+void uniformInt(GLint location, int value) {
+    const float f = float(value);
+    sendIfChanged(location, &f, 1, [&] { emscripten_glUniform1i(location, value); });
+}
+
+void uniformFloats(GLint location, const float* v, int size, int count = 1) {
+    sendIfChanged(location, v, std::size_t(size * count), [&] {
+        switch (size) {
+        case 1:
+            emscripten_glUniform1fv(location, count, v);
+            break;
+        case 2:
+            emscripten_glUniform2fv(location, count, v);
+            break;
+        case 3:
+            emscripten_glUniform3fv(location, count, v);
+            break;
+        case 4:
+            emscripten_glUniform4fv(location, count, v);
+            break;
+        case 9:
+            emscripten_glUniformMatrix3fv(location, count, GL_FALSE, v);
+            break;
+        case 16:
+            emscripten_glUniformMatrix4fv(location, count, GL_FALSE, v);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void uniformInts(GLint location, const GLint* v, int count) {
+    float f[lightCount];
+    for (int i = 0; i < count && i < lightCount; ++i) f[i] = float(v[i]);
+    sendIfChanged(location, f, std::size_t(count),
+                  [&] { emscripten_glUniform1iv(location, count, v); });
+}
+
+std::vector<int> sentSwitches(16, -1);
+
 void setSwitch(GLenum cap, bool on) {
+    const std::size_t slot = cap == GL_DEPTH_TEST ? 0 : cap == GL_BLEND ? 1 : 2;
+    if (sentSwitches[slot] == int(on)) return;
+    sentSwitches[slot] = int(on);
     if (on)
         emscripten_glEnable(cap);
     else
@@ -259,26 +319,26 @@ int colourMaterialMode(unsigned mode) {
 
 void setUniforms(const DrawInputs& in) {
     const FixedState& s = *in.state;
-    emscripten_glUniformMatrix4fv(at.modelview, 1, GL_FALSE, in.modelview.m.data());
-    emscripten_glUniformMatrix4fv(at.projection, 1, GL_FALSE, in.projection.m.data());
-    emscripten_glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, normalMatrix(in.modelview).data());
-    emscripten_glUniform1i(at.currentColour, in.currentColour);
-    emscripten_glUniform1i(at.currentNormal, in.currentNormal);
-    emscripten_glUniform1i(at.currentTexCoord, in.currentTexCoord);
-    emscripten_glUniform4fv(at.colour, 1, s.colour.data());
-    emscripten_glUniform3fv(at.normal, 1, s.normal.data());
-    emscripten_glUniform2fv(at.texCoord, 1, s.texCoord.data());
-    emscripten_glUniform1i(at.lighting, s.lighting);
-    emscripten_glUniform1i(at.normalize, s.normalize);
-    emscripten_glUniform1i(at.colourMaterial, s.colorMaterial);
-    emscripten_glUniform1i(at.localViewer, s.localViewer);
-    emscripten_glUniform1i(at.colourMaterialMode, colourMaterialMode(s.colorMaterialMode));
-    emscripten_glUniform4fv(at.materialAmbient, 1, s.material.ambient.data());
-    emscripten_glUniform4fv(at.materialDiffuse, 1, s.material.diffuse.data());
-    emscripten_glUniform4fv(at.materialSpecular, 1, s.material.specular.data());
-    emscripten_glUniform4fv(at.materialEmission, 1, s.material.emission.data());
-    emscripten_glUniform1f(at.shininess, s.material.shininess);
-    emscripten_glUniform4fv(at.modelAmbient, 1, s.modelAmbient.data());
+    uniformFloats(at.modelview, in.modelview.m.data(), 16);
+    uniformFloats(at.projection, in.projection.m.data(), 16);
+    uniformFloats(at.normalMatrix, normalMatrix(in.modelview).data(), 9);
+    uniformInt(at.currentColour, in.currentColour);
+    uniformInt(at.currentNormal, in.currentNormal);
+    uniformInt(at.currentTexCoord, in.currentTexCoord);
+    uniformFloats(at.colour, s.colour.data(), 4);
+    uniformFloats(at.normal, s.normal.data(), 3);
+    uniformFloats(at.texCoord, s.texCoord.data(), 2);
+    uniformInt(at.lighting, s.lighting);
+    uniformInt(at.normalize, s.normalize);
+    uniformInt(at.colourMaterial, s.colorMaterial);
+    uniformInt(at.localViewer, s.localViewer);
+    uniformInt(at.colourMaterialMode, colourMaterialMode(s.colorMaterialMode));
+    uniformFloats(at.materialAmbient, s.material.ambient.data(), 4);
+    uniformFloats(at.materialDiffuse, s.material.diffuse.data(), 4);
+    uniformFloats(at.materialSpecular, s.material.specular.data(), 4);
+    uniformFloats(at.materialEmission, s.material.emission.data(), 4);
+    uniformFloats(at.shininess, &s.material.shininess, 1);
+    uniformFloats(at.modelAmbient, s.modelAmbient.data(), 4);
     GLint on[lightCount];
     float ambient[lightCount * 4], diffuse[lightCount * 4], specular[lightCount * 4],
         position[lightCount * 4];
@@ -292,30 +352,46 @@ void setUniforms(const DrawInputs& in) {
             position[i * 4 + k] = l.position[std::size_t(k)];
         }
     }
-    emscripten_glUniform1iv(at.lightOn, lightCount, on);
-    emscripten_glUniform4fv(at.lightAmbient, lightCount, ambient);
-    emscripten_glUniform4fv(at.lightDiffuse, lightCount, diffuse);
-    emscripten_glUniform4fv(at.lightSpecular, lightCount, specular);
-    emscripten_glUniform4fv(at.lightPosition, lightCount, position);
+    uniformInts(at.lightOn, on, lightCount);
+    uniformFloats(at.lightAmbient, ambient, 4, lightCount);
+    uniformFloats(at.lightDiffuse, diffuse, 4, lightCount);
+    uniformFloats(at.lightSpecular, specular, 4, lightCount);
+    uniformFloats(at.lightPosition, position, 4, lightCount);
     // Antialiased lines cover a pixel more than their width (half a pixel to each side); with
     // blending off, as the games draw them, that border shows at full strength.
-    emscripten_glUniform1f(at.lineWidth, s.lineSmooth ? s.lineWidth + 1 : s.lineWidth);
-    emscripten_glUniform2f(at.viewportSize, float(s.viewport[2]), float(s.viewport[3]));
-    emscripten_glUniform1i(at.texturing, in.texture != 0);
-    emscripten_glUniform1i(at.replace, s.textureEnvMode == 0x1E01);
-    emscripten_glUniform1i(at.textureRgb, in.textureRgb);
+    const float width = s.lineSmooth ? s.lineWidth + 1 : s.lineWidth;
+    uniformFloats(at.lineWidth, &width, 1);
+    const float viewport[2] = {float(s.viewport[2]), float(s.viewport[3])};
+    uniformFloats(at.viewportSize, viewport, 2);
+    uniformInt(at.texturing, in.texture != 0);
+    uniformInt(at.replace, s.textureEnvMode == 0x1E01);
+    uniformInt(at.textureRgb, in.textureRgb);
 }
 
+struct SentState {
+    std::array<int, 4> viewport{-1, -1, -1, -1};
+    unsigned depthFunc = 0, blendSource = ~0u, blendDestination = ~0u, cullFace = 0;
+    int depthMask = -1;
+    float depthNear = -1, depthFar = -1;
+} sent;
+
 void applySwitches(const FixedState& s) {
-    emscripten_glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    if (sent.viewport != s.viewport) {
+        sent.viewport = s.viewport;
+        emscripten_glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    }
     setSwitch(GL_DEPTH_TEST, s.depthTest);
-    emscripten_glDepthFunc(s.depthFunc);
-    emscripten_glDepthMask(s.depthMask);
-    emscripten_glDepthRangef(s.depthNear, s.depthFar);
+    if (sent.depthFunc != s.depthFunc) emscripten_glDepthFunc(sent.depthFunc = s.depthFunc);
+    if (sent.depthMask != int(s.depthMask))
+        emscripten_glDepthMask(GLboolean(sent.depthMask = s.depthMask));
+    if (sent.depthNear != s.depthNear || sent.depthFar != s.depthFar)
+        emscripten_glDepthRangef(sent.depthNear = s.depthNear, sent.depthFar = s.depthFar);
     setSwitch(GL_BLEND, s.blend);
-    emscripten_glBlendFunc(s.blendSource, s.blendDestination);
+    if (sent.blendSource != s.blendSource || sent.blendDestination != s.blendDestination)
+        emscripten_glBlendFunc(sent.blendSource = s.blendSource,
+                               sent.blendDestination = s.blendDestination);
     setSwitch(GL_CULL_FACE, s.cullFace);
-    emscripten_glCullFace(s.cullFaceMode);
+    if (sent.cullFace != s.cullFaceMode) emscripten_glCullFace(sent.cullFace = s.cullFaceMode);
 }
 
 } // namespace
@@ -370,7 +446,8 @@ void textureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
 
 void clear(const FixedState& s, unsigned mask) {
     emscripten_glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
-    emscripten_glDepthMask(s.depthMask);
+    if (sent.depthMask != int(s.depthMask))
+        emscripten_glDepthMask(GLboolean(sent.depthMask = s.depthMask));
     GLbitfield m = 0;
     if (mask & 0x4000) m |= GL_COLOR_BUFFER_BIT;
     if (mask & 0x0100) m |= GL_DEPTH_BUFFER_BIT;
