@@ -30,18 +30,23 @@ const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
       firstFrame.push(await page.evaluate(() => Module.quorvelFirstFrameMs));
       await page.close();
     }
-    // The default scene drawn on every animation frame, after a second to settle.
-    const page = await openPage(browser, server.url, '?everyframe');
-    await waitForFirstFrame(page);
-    await new Promise((r) => setTimeout(r, 1000));
-    const start = await page.evaluate(() => ({ frames: Module.quorvelFrames, draw: Module.quorvelDrawMs, at: performance.now() }));
-    await new Promise((r) => setTimeout(r, seconds * 1000));
-    const end = await page.evaluate(() => ({ frames: Module.quorvelFrames, draw: Module.quorvelDrawMs, at: performance.now() }));
-    await page.close();
-    const frames = end.frames - start.frames;
-    const fps = frames / ((end.at - start.at) / 1000);
-    const drawMs = (end.draw - start.draw) / frames;
-
+    // The default scene drawn on every animation frame, after a second to settle; then the same
+    // page only clearing every frame, the baseline of what the host gives any page.
+    const rate = async (query) => {
+      const page = await openPage(browser, server.url, query);
+      await waitForFirstFrame(page);
+      await new Promise((r) => setTimeout(r, 1000));
+      const sample = () => page.evaluate(() => ({ frames: Module.quorvelFrames, draw: Module.quorvelDrawMs, at: performance.now() }));
+      const start = await sample();
+      await new Promise((r) => setTimeout(r, seconds * 1000));
+      const end = await sample();
+      await page.close();
+      const frames = end.frames - start.frames;
+      return { fps: frames / ((end.at - start.at) / 1000), drawMs: (end.draw - start.draw) / frames };
+    };
+    const scene = await rate('?everyframe');
+    const clear = await rate('?everyframe&clearonly');
+    const fps = scene.fps, drawMs = scene.drawMs;
     const files = ['index.html', 'mazerun.js', 'mazerun.wasm', 'mazerun.data'];
     let raw = 0, gz = 0;
     const sizes = files.map((f) => {
@@ -52,9 +57,11 @@ const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
       return `${f} ${kib(body.length)} (gzip ${kib(zipped)})`;
     });
 
+    lines.push(`host: ${require('os').cpus().length} cores, load average ${require('os').loadavg().map((l) => l.toFixed(1)).join(' ')}`);
     lines.push(`load to first frame: median ${median(firstFrame).toFixed(0)} ms of ${loads} loads ` +
       `(${firstFrame.map((t) => t.toFixed(0)).join(', ')} ms)`);
     lines.push(`default scene, drawn every animation frame: ${fps.toFixed(1)} frames/s over ${seconds} s`);
+    lines.push(`baseline, the page only clearing every frame: ${clear.fps.toFixed(1)} frames/s`);
     lines.push(`game's draw per frame (wasm and WebGL calls): ${drawMs.toFixed(2)} ms`);
     lines.push(`download: ${kib(raw)}, gzip ${kib(gz)}: ${sizes.join(', ')}`);
   } finally {

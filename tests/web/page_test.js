@@ -154,6 +154,13 @@ describe('the page against the desktop', () => {
       }
       previous = desktop[s.name];
       previousShot = shot;
+      // What the browser shows of that frame is the frame itself (no page colour shows through).
+      if (s.name === 'turned') {
+        const shown = await screenshot(page);
+        pictures.writePng(path.join(outDir, 'turned-screenshot.png'), shown);
+        const d = pictures.differingShare(shown, desktop[s.name], threshold).share;
+        assert.ok(d <= bound, `the browser's screenshot of the turned state: ${(d * 100).toFixed(3)}%`);
+      }
     }
     console.log(`pixels off by more than ${threshold}/255: ${figures.join(', ')}`);
     fs.writeFileSync(path.join(outDir, 'figures.txt'), figures.join('\n') + '\n');

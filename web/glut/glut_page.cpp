@@ -56,6 +56,8 @@ unsigned long timerOrder = 0;
 EM_JS(int, pageEnded, (), { return Module.quorvelEnded ? 1 : 0; });
 EM_JS(int, pageDrivenByTest, (), { return Module.quorvelManualClock ? 1 : 0; });
 EM_JS(int, pageDrawsEveryFrame, (), { return Module.quorvelEveryFrame ? 1 : 0; });
+// The benchmark's baseline: every frame only clears (the game's display callback is not called).
+EM_JS(int, pageClearsOnly, (), { return Module.quorvelClearOnly ? 1 : 0; });
 EM_JS(void, pageFrameShown, (int frames, double drawMs), {
     Module.quorvelFrames = frames;
     Module.quorvelDrawMs = (Module.quorvelDrawMs || 0) + drawMs;
@@ -109,7 +111,12 @@ void display() {
     redisplayPending = false;
     if (!displayCallback) return;
     const double start = emscripten_get_now();
-    displayCallback();
+    if (pageClearsOnly()) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        displayCallback();
+    }
     webgl::finishFrame();
     ++frames;
     pageFrameShown(frames, emscripten_get_now() - start);
