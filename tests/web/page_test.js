@@ -96,6 +96,21 @@ describe('the page on the browser clock', () => {
     await page.close();
   });
 
+  test("follows the browser window's size as the desktop follows its window's", async () => {
+    const page = await openPage(browser, server.url);
+    await waitForFirstFrame(page);
+    await page.setViewport({ width: 640, height: 360 });
+    await waitForFramesAfter(page, await framesShown(page));
+    const shown = await screenshot(page);
+    assert.deepStrictEqual([shown.width, shown.height], [640, 360]);
+    // The whole view in the new size: black sky on top, the floor at the bottom. A frame still
+    // drawn for 800x600 would show its middle rows at the top instead.
+    const rows = (y0, n) => ({ ...shown, height: n, rgb: shown.rgb.subarray(y0 * 640 * 3, (y0 + n) * 640 * 3) });
+    assert.ok(pictures.litShare(rows(0, 20)) < 0.05, `top rows lit: ${pictures.litShare(rows(0, 20))}`);
+    assert.ok(pictures.litShare(rows(300, 60)) > 0.9, `bottom rows lit: ${pictures.litShare(rows(300, 60))}`);
+    await page.close();
+  });
+
   test('ESC ends the game and the page says so in one line', async () => {
     const page = await openPage(browser, server.url);
     await waitForFirstFrame(page);
