@@ -19,9 +19,43 @@ int main(int argc, char** argv) {
     glOrtho(0, size, 0, size, -1, 1);
     glMatrixMode(GL_MODELVIEW);
 
-    std::printf(
-        "// The Roman stroke font, as the desktop's freeglut draws it: per character its advance\n"
-        "// and its line strips, in font units. Written by web/tools/stroke_font_dump.cpp.\n");
+    // freeglut's licence goes with its font.
+    std::fputs("// The Roman stroke font, as the desktop's freeglut draws it: per character its "
+               "advance and its\n"
+               "// line strips, in font units. Written by web/tools/stroke_font_dump.cpp from "
+               "freeglut's font, under\n"
+               "// freeglut's licence:\n"
+               "//\n"
+               "// Copyright (C) 1999-2000 Pawel W. Olszta. All Rights Reserved.\n"
+               "//\n"
+               "// Permission is hereby granted, free of charge, to any person obtaining a copy of "
+               "this software and\n"
+               "// associated documentation files (the \"Software\"), to deal in the Software "
+               "without restriction,\n"
+               "// including without limitation the rights to use, copy, modify, merge, publish, "
+               "distribute,\n"
+               "// sublicense, and/or sell copies or substantial portions of the Software.\n"
+               "//\n"
+               "// The above copyright notice and this permission notice shall be included in all "
+               "copies or\n"
+               "// substantial portions of the Software.\n"
+               "//\n"
+               "// THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR "
+               "IMPLIED, INCLUDING BUT\n"
+               "// NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR "
+               "PURPOSE AND\n"
+               "// NONINFRINGEMENT. IN NO EVENT SHALL PAWEL W. OLSZTA BE LIABLE FOR ANY CLAIM, "
+               "DAMAGES OR OTHER\n"
+               "// LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, "
+               "OUT OF OR IN\n"
+               "// CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.\n"
+               "//\n"
+               "// Except as contained in this notice, the name of Pawel W. Olszta shall not be "
+               "used in advertising\n"
+               "// or otherwise to promote the sale, use or other dealings in this Software "
+               "without prior written\n"
+               "// authorization from Pawel W. Olszta.\n",
+               stdout);
     std::vector<GLfloat> buffer(1 << 16);
     for (int c = 0; c < 128; ++c) {
         glLoadIdentity();
