@@ -63,7 +63,7 @@ web: deps-web configure-run
 	scripts/build-web.sh $(BUILD)
 
 test-web: web
-	cmake --build $(BUILD) --target mazerun
+	cmake --build $(BUILD) --target mazerun mazetwin
 	scripts/test-web.sh $(BUILD)
 
 bench-web: web

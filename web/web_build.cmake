@@ -41,22 +41,26 @@ add_subdirectory(studio)
 add_subdirectory(image)
 add_subdirectory(world)
 add_subdirectory(walker)
+add_subdirectory(mazetwin)
 
-set_target_properties(mazerun PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${QUORVEL_WEB_OUT}")
-target_link_options(mazerun PRIVATE
-    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-    "SHELL:--preload-file ${QUORVEL_WEB_ASSETS}/homer.mdl@/homer.mdl"
-    "SHELL:--preload-file ${QUORVEL_WEB_ASSETS}/homerT.mdl@/homerT.mdl"
-    "SHELL:--preload-file ${QUORVEL_WEB_ASSETS}/homer01.mdl@/homer01.mdl"
-    "SHELL:--preload-file ${QUORVEL_WEB_ASSETS}/Textura.bmp@/Textura.bmp"
-    "SHELL:--preload-file ${QUORVEL_WEB_ASSETS}/Chao.jpg@/Chao.jpg")
-set_property(TARGET mazerun APPEND PROPERTY LINK_DEPENDS
-    ${QUORVEL_WEB_ASSETS}/homer.mdl ${QUORVEL_WEB_ASSETS}/Textura.bmp ${QUORVEL_WEB_ASSETS}/Chao.jpg)
+# Each game is a .js and .wasm beside the page, with the default assets packed into its .data.
+function(quorvel_web_game game)
+    set_target_properties(${game} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${QUORVEL_WEB_OUT}")
+    target_link_options(${game} PRIVATE
+        -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+        -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web)
+    foreach(asset homer.mdl homerT.mdl homer01.mdl Textura.bmp Chao.jpg)
+        target_link_options(${game} PRIVATE "SHELL:--preload-file ${QUORVEL_WEB_ASSETS}/${asset}@/${asset}")
+        set_property(TARGET ${game} APPEND PROPERTY LINK_DEPENDS ${QUORVEL_WEB_ASSETS}/${asset})
+    endforeach()
+endfunction()
+quorvel_web_game(mazerun)
+quorvel_web_game(mazetwin)
+
 add_custom_target(page ALL
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page/index.html ${QUORVEL_WEB_OUT}/index.html
-    DEPENDS mazerun
-    COMMENT "The page and its game in ${QUORVEL_WEB_OUT}"
+    DEPENDS mazerun mazetwin
+    COMMENT "The page and its games in ${QUORVEL_WEB_OUT}"
     VERBATIM)
 
 # The checks of the page's GL against OpenGL's equations (web/checks), run by the page's tests in

@@ -10,11 +10,16 @@
 //   key C                 an ASCII key
 //   drag X0 Y0 X1 Y1      right button down at (X0, Y0), moved to (X1, Y1), released there
 //   shot NAME             draws a frame and writes it to $QUORVEL_SHOTS/NAME.ppm (top row first)
+// With QUORVEL_WINDOWS=N (mazetwin: 3) a shot draws all N windows and writes the main window as the
+// screen shows it, its subwindows in it.
 #define _GNU_SOURCE
 #include "web/glut/page_clock.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -99,12 +104,13 @@ void glutMotionFunc(void (*callback)(int, int)) {
     ((void (*)(void (*)(int, int)))next("glutMotionFunc"))(callback);
 }
 
-static void writeShot(void) {
-    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    unsigned char* rgb = malloc((size_t)w * (size_t)h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+static int windowCount(void) {
+    const char* n = getenv("QUORVEL_WINDOWS");
+    return n ? atoi(n) : 1;
+}
+
+// Rows bottom first, as GL reads them.
+static void writePicture(unsigned char* rgb, int w, int h) {
     char path[1024];
     snprintf(path, sizeof path, "%s/%s.ppm",
              getenv("QUORVEL_SHOTS") ? getenv("QUORVEL_SHOTS") : ".", shotName);
@@ -120,8 +126,42 @@ static void writeShot(void) {
     shotName[0] = 0;
 }
 
+static void writeShot(void) {
+    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+    unsigned char* rgb = malloc((size_t)w * (size_t)h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    writePicture(rgb, w, h);
+}
+
+// The main window as the X server shows it, with its subwindows.
+static void writeScreenShot(void) {
+    glutSetWindow(1);
+    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+    Display* display = glXGetCurrentDisplay();
+    XSync(display, False);
+    XImage* image = XGetImage(display, glXGetCurrentDrawable(), 0, 0, (unsigned)w, (unsigned)h,
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        fprintf(stderr, "fixed_clock: cannot read the window\n");
+        exit(3);
+    }
+    unsigned char* rgb = malloc((size_t)w * (size_t)h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            unsigned char* out = rgb + ((size_t)(h - 1 - y) * (size_t)w + (size_t)x) * 3;
+            out[0] = (unsigned char)((p & image->red_mask) >> 16);
+            out[1] = (unsigned char)((p & image->green_mask) >> 8);
+            out[2] = (unsigned char)(p & image->blue_mask);
+        }
+    XDestroyImage(image);
+    writePicture(rgb, w, h);
+}
+
 void glutSwapBuffers(void) {
-    if (shotName[0]) writeShot();
+    if (shotName[0] && windowCount() == 1) writeShot();
     ++swaps;
     ((void (*)(void))next("glutSwapBuffers"))();
 }
@@ -149,7 +189,7 @@ void glutMainLoop(void) {
         exit(3);
     }
     // The first frame comes with the window's first exposure, at the clock's start.
-    for (int tries = 0; swaps == 0; ++tries) {
+    for (int tries = 0; swaps < windowCount(); ++tries) {
         if (tries > 20000) {
             fprintf(stderr, "fixed_clock: no first frame\n");
             exit(3);
@@ -178,6 +218,19 @@ void glutMainLoop(void) {
             if (mouseCallback) mouseCallback(GLUT_RIGHT_BUTTON, GLUT_DOWN, a, b);
             if (motionCallback) motionCallback(c, d);
             if (mouseCallback) mouseCallback(GLUT_RIGHT_BUTTON, GLUT_UP, c, d);
+        } else if (strcmp(word, "shot") == 0 && sscanf(line, "%*s %255s", arg) == 1 &&
+                   windowCount() > 1) {
+            snprintf(shotName, sizeof shotName, "%s", arg);
+            const int before = swaps;
+            for (int i = 1; i <= windowCount(); ++i) {
+                glutSetWindow(i);
+                glutPostRedisplay();
+            }
+            for (int tries = 0; swaps < before + windowCount() && tries < 2000; ++tries) {
+                event();
+                if (swaps < before + windowCount()) usleep(1000);
+            }
+            writeScreenShot();
         } else if (strcmp(word, "shot") == 0 && sscanf(line, "%*s %255s", arg) == 1) {
             snprintf(shotName, sizeof shotName, "%s", arg);
             glutPostRedisplay();

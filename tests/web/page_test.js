@@ -11,7 +11,7 @@ const { after, before, describe, test } = require('node:test');
 
 const { launch, serve, openPage, waitForFirstFrame, readBack } = require('./browser');
 const pictures = require('./pictures');
-const { states, desktopScript, playInPage } = require('./states');
+const { states, twinStates, twinPerspectiveOrigin, desktopScript, playInPage } = require('./states');
 
 const env = (name) => {
   const v = process.env[name];
@@ -128,60 +128,86 @@ describe('the page on the browser clock', () => {
   });
 });
 
-describe('the page against the desktop', () => {
-  const desktop = {};
-  before(() => {
-    // The desktop's mazerun through the same steps, its frames written as PPM files.
-    const shots = fs.mkdtempSync(path.join(outDir, 'desktop-'));
-    const script = path.join(shots, 'states.script');
-    fs.writeFileSync(script, desktopScript());
-    execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', env('QUORVEL_MAZERUN')], {
-      cwd: env('QUORVEL_RUN_DIR'),
-      env: { ...process.env, LD_PRELOAD: env('QUORVEL_FIXED_CLOCK'), QUORVEL_SCRIPT: script, QUORVEL_SHOTS: shots },
-      stdio: ['ignore', 'ignore', 'inherit'],
-      timeout: 120000,
-    });
-    for (const s of states) desktop[s.name] = pictures.readPpm(path.join(shots, `${s.name}.ppm`));
+// The desktop's program through the steps of `list`, its frames read as PPM files by state name.
+function desktopPictures(program, list, windows) {
+  const shots = fs.mkdtempSync(path.join(outDir, 'desktop-'));
+  const script = path.join(shots, 'states.script');
+  fs.writeFileSync(script, desktopScript(list));
+  execFileSync('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', program], {
+    cwd: env('QUORVEL_RUN_DIR'),
+    env: {
+      ...process.env, LD_PRELOAD: env('QUORVEL_FIXED_CLOCK'), QUORVEL_SCRIPT: script,
+      QUORVEL_SHOTS: shots, QUORVEL_WINDOWS: String(windows),
+    },
+    stdio: ['ignore', 'ignore', 'inherit'],
+    timeout: 120000,
   });
+  const pictures_ = {};
+  for (const s of list) pictures_[s.name] = pictures.readPpm(path.join(shots, `${s.name}.ppm`));
+  return pictures_;
+}
 
-  test('each state matches the desktop picture within 2% of pixels off by more than 48/255', async () => {
-    const page = await openPage(browser, server.url, '?testclock');
-    await waitForFirstFrame(page);
-    const figures = [];
-    let previous = null, previousShot = null;
-    for (const s of states) {
-      await playInPage(page, s);
-      const shot = await readBack(page);
-      const d = pictures.differingShare(shot, desktop[s.name], threshold);
-      pictures.writePng(path.join(outDir, `${s.name}.png`), shot);
-      pictures.writePng(path.join(outDir, `${s.name}-desktop.png`), desktop[s.name]);
-      pictures.writePng(path.join(outDir, `${s.name}-differences.png`), d.map);
-      figures.push(`${s.name} ${(d.share * 100).toFixed(3)}%`);
-      assert.ok(d.share <= bound, `${s.name}: ${(d.share * 100).toFixed(3)}% of the pixels differ`);
-      // Every step changes the picture, on the desktop and as much in the page (some, like the
-      // local viewer, change too little for the bound above to notice a page that ignored them).
-      if (previous) {
-        const change = pictures.differingShare(previous, desktop[s.name], 8).share;
-        const pageChange = pictures.differingShare(previousShot, shot, 8).share;
-        assert.ok(change > 0.0005, `${s.name}: the steps changed only ${change} of the desktop picture`);
-        assert.ok(pageChange > change / 2 && pageChange < change * 2,
-          `${s.name}: the steps changed ${pageChange} of the page's picture, ${change} of the desktop's`);
-      }
-      previous = desktop[s.name];
-      previousShot = shot;
-      // What the browser shows of that frame is the frame itself (no page colour shows through).
-      if (s.name === 'turned') {
-        const shown = await screenshot(page);
-        pictures.writePng(path.join(outDir, 'turned-screenshot.png'), shown);
-        const d = pictures.differingShare(shown, desktop[s.name], threshold).share;
-        assert.ok(d <= bound, `the browser's screenshot of the turned state: ${(d * 100).toFixed(3)}%`);
-      }
+// Plays `list` in the page (at `query`, in a window of `size`) and compares each state with the
+// desktop's picture; returns the figures.
+async function compareWithDesktop({ list, desktop, query, size, origin, screenshotOf }) {
+  const page = await openPage(browser, server.url, query, size[0], size[1]);
+  await waitForFirstFrame(page);
+  const figures = [];
+  let previous = null, previousShot = null;
+  for (const s of list) {
+    await playInPage(page, s, origin);
+    const shot = await readBack(page);
+    const d = pictures.differingShare(shot, desktop[s.name], threshold);
+    pictures.writePng(path.join(outDir, `${s.name}.png`), shot);
+    pictures.writePng(path.join(outDir, `${s.name}-desktop.png`), desktop[s.name]);
+    pictures.writePng(path.join(outDir, `${s.name}-differences.png`), d.map);
+    figures.push(`${s.name} ${(d.share * 100).toFixed(3)}%`);
+    assert.ok(d.share <= bound, `${s.name}: ${(d.share * 100).toFixed(3)}% of the pixels differ`);
+    // Every step changes the picture, on the desktop and as much in the page (some, like the
+    // local viewer, change too little for the bound above to notice a page that ignored them).
+    if (previous) {
+      const change = pictures.differingShare(previous, desktop[s.name], 8).share;
+      const pageChange = pictures.differingShare(previousShot, shot, 8).share;
+      assert.ok(change > 0.0005, `${s.name}: the steps changed only ${change} of the desktop picture`);
+      assert.ok(pageChange > change / 2 && pageChange < change * 2,
+        `${s.name}: the steps changed ${pageChange} of the page's picture, ${change} of the desktop's`);
     }
-    console.log(`pixels off by more than ${threshold}/255: ${figures.join(', ')}`);
+    previous = desktop[s.name];
+    previousShot = shot;
+    // What the browser shows of that frame is the frame itself (no page colour shows through).
+    if (s.name === screenshotOf) {
+      const shown = await screenshot(page);
+      pictures.writePng(path.join(outDir, `${s.name}-screenshot.png`), shown);
+      const d = pictures.differingShare(shown, desktop[s.name], threshold).share;
+      assert.ok(d <= bound, `the browser's screenshot of ${s.name}: ${(d * 100).toFixed(3)}%`);
+    }
+  }
+  const lines = page.consoleLines;
+  await page.close();
+  return { figures, lines };
+}
+
+describe('the page against the desktop', () => {
+  test('each mazerun state matches the desktop picture within 2% of pixels off by more than 48/255', async () => {
+    const desktop = desktopPictures(env('QUORVEL_MAZERUN'), states, 1);
+    const { figures, lines } = await compareWithDesktop({
+      list: states, desktop, query: '?testclock', size: [800, 600], origin: [0, 0], screenshotOf: 'turned',
+    });
+    console.log(`mazerun, pixels off by more than ${threshold}/255: ${figures.join(', ')}`);
     fs.writeFileSync(path.join(outDir, 'figures.txt'), figures.join('\n') + '\n');
     // The desktop's console lines reach the browser's console.
-    assert.ok(page.consoleLines.includes('Set sequence 3'), 'walking printed "Set sequence 3"');
-    await page.close();
+    assert.ok(lines.includes('Set sequence 3'), 'walking printed "Set sequence 3"');
+  });
+
+  test('each mazetwin state matches the desktop picture within the same bound', async () => {
+    const desktop = desktopPictures(env('QUORVEL_MAZETWIN'), twinStates, 3);
+    const { figures, lines } = await compareWithDesktop({
+      list: twinStates, desktop, query: '?mazetwin&testclock', size: [875, 450],
+      origin: twinPerspectiveOrigin, screenshotOf: 'twin-walked',
+    });
+    console.log(`mazetwin, pixels off by more than ${threshold}/255: ${figures.join(', ')}`);
+    fs.writeFileSync(path.join(outDir, 'twin-figures.txt'), figures.join('\n') + '\n');
+    assert.ok(lines.some((l) => l.startsWith('h,H - Ajuda')), 'the help text went to the console');
   });
 });
 

@@ -22,6 +22,19 @@ const states = [
   { name: 'bumped', steps: [['hold', 'UP', 3000]] },
 ];
 
+// mazetwin's states: the overview and the perspective view side by side in an 875x450 window, the
+// perspective view (where the drag looks around) at 450, 25 of it.
+const twinStates = [
+  { name: 'twin-start', steps: [] },
+  { name: 'twin-walked', steps: [['advance', 200], ['hold', 'UP', 1000]] },
+  { name: 'twin-turned', steps: [['hold', 'RIGHT', 700]] },
+  { name: 'twin-dragged', steps: [['drag', 200, 200, 150, 200], ['advance', 100]] },
+  { name: 'twin-overview-close', steps: [['press', 'F1'], ['advance', 100]] },
+  { name: 'twin-first-person', steps: [['press', 'F2'], ['advance', 100]] },
+  { name: 'twin-wireframe', steps: [['press', 'F2'], ['key', 'w'], ['advance', 100]] },
+];
+const twinPerspectiveOrigin = [450, 25];
+
 // The browser's names (KeyboardEvent.key) of the special keys.
 const browserKeys = {
   UP: 'ArrowUp', DOWN: 'ArrowDown', LEFT: 'ArrowLeft', RIGHT: 'ArrowRight',
@@ -29,9 +42,9 @@ const browserKeys = {
 };
 
 // The desktop script (fixed_clock.c's commands) of all states, a shot after each.
-function desktopScript() {
+function desktopScript(list = states) {
   const lines = [];
-  for (const state of states) {
+  for (const state of list) {
     for (const [kind, ...a] of state.steps) {
       if (kind === 'advance') lines.push(`advance ${a[0]}`);
       else if (kind === 'hold') lines.push(`special-down ${a[0]}`, `advance ${a[1]}`, `special-up ${a[0]}`, 'advance 100');
@@ -45,8 +58,9 @@ function desktopScript() {
   return lines.join('\n') + '\n';
 }
 
-// Plays one state's steps into a page opened with the test clock.
-async function playInPage(page, state) {
+// Plays one state's steps into a page opened with the test clock; drags are given in the
+// coordinates of the window at `origin` of the page.
+async function playInPage(page, state, origin = [0, 0]) {
   const advance = (ms) => page.evaluate((m) => Module._quorvelAdvanceClock(m), ms);
   for (const [kind, ...a] of state.steps) {
     if (kind === 'advance') {
@@ -61,12 +75,12 @@ async function playInPage(page, state) {
     } else if (kind === 'key') {
       await page.keyboard.press(a[0]);
     } else if (kind === 'drag') {
-      await page.mouse.move(a[0], a[1]);
+      await page.mouse.move(origin[0] + a[0], origin[1] + a[1]);
       await page.mouse.down({ button: 'right' });
-      await page.mouse.move(a[2], a[3]);
+      await page.mouse.move(origin[0] + a[2], origin[1] + a[3]);
       await page.mouse.up({ button: 'right' });
     }
   }
 }
 
-module.exports = { states, desktopScript, playInPage };
+module.exports = { states, twinStates, twinPerspectiveOrigin, desktopScript, playInPage };

@@ -510,6 +510,39 @@ void finishFrame() {
     flush();
 }
 
+namespace {
+
+// The state of the contexts not current (each toolkit window has its own, as on the desktop);
+// textures and display lists are shared, their names being unique across them.
+struct ContextState {
+    FixedState state;
+    std::vector<std::pair<GLbitfield, FixedState>> attribStack;
+    std::vector<Mat4> modelviewStack{Mat4{}}, projectionStack{Mat4{}};
+    GLenum matrixMode = GL_MODELVIEW;
+    int unpackAlignment = 4;
+};
+std::map<int, ContextState> otherContexts;
+int currentContext = 1;
+
+} // namespace
+
+void makeContextCurrent(int context) {
+    if (context == currentContext) return;
+    if (recording) refuseInList("a change of window");
+    flush();
+    otherContexts[currentContext] = {state,           attribStack, modelviewStack,
+                                     projectionStack, matrixMode,  unpackAlignment};
+    ContextState next = otherContexts[context];
+    otherContexts.erase(context);
+    state = next.state;
+    attribStack = next.attribStack;
+    modelviewStack = next.modelviewStack;
+    projectionStack = next.projectionStack;
+    matrixMode = next.matrixMode;
+    unpackAlignment = next.unpackAlignment;
+    currentContext = context;
+}
+
 } // namespace webgl
 
 using namespace webgl;

@@ -18,6 +18,10 @@ void texImage(unsigned target, int level, int internalFormat, int width, int hei
               unsigned format, unsigned type, const void* pixels, int alignment);
 int currentUnpackAlignment();
 
+// Makes the GL state of `context` current (a new one starts at GL's defaults); the toolkit's
+// windows each have one, numbered as the windows are. Textures and display lists are shared.
+void makeContextCurrent(int context);
+
 // Draws what immediate mode still holds; the frame's end (glutSwapBuffers) and read-backs call it.
 void finishFrame();
 

@@ -43,9 +43,15 @@ unsigned createTexture();
 void textureLevel(unsigned texture, int level, int width, int height, const std::uint8_t* texels);
 void textureFilters(unsigned texture, unsigned minFilter, unsigned magFilter);
 
+// The part of the canvas the current window takes, in pixels from its lower-left corner: viewports
+// are relative to it, and drawing and clearing stay inside it.
+void setWindowRect(int x, int y, int width, int height);
+
 void clear(const FixedState& state, unsigned mask);
 
-// The colour buffer's pixels, bottom row first, 4 bytes each.
+// The colour buffer's pixels, bottom row first, 4 bytes each, from the current window's lower-left
+// corner (readCanvasPixels: from the canvas's).
 void readPixels(int x, int y, int width, int height, std::uint8_t* rgba);
+void readCanvasPixels(int x, int y, int width, int height, std::uint8_t* rgba);
 
 } // namespace webgl

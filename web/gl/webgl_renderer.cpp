@@ -368,17 +368,30 @@ void setUniforms(const DrawInputs& in) {
     uniformInt(at.textureRgb, in.textureRgb);
 }
 
+std::array<int, 4> windowRect{0, 0, 0, 0};
+
 struct SentState {
+    std::array<int, 4> scissor{-1, -1, -1, -1};
     std::array<int, 4> viewport{-1, -1, -1, -1};
     unsigned depthFunc = 0, blendSource = ~0u, blendDestination = ~0u, cullFace = 0;
     int depthMask = -1;
     float depthNear = -1, depthFar = -1;
 } sent;
 
+void applyWindow() {
+    if (sent.scissor == windowRect) return;
+    sent.scissor = windowRect;
+    emscripten_glEnable(GL_SCISSOR_TEST);
+    emscripten_glScissor(windowRect[0], windowRect[1], windowRect[2], windowRect[3]);
+}
+
 void applySwitches(const FixedState& s) {
-    if (sent.viewport != s.viewport) {
-        sent.viewport = s.viewport;
-        emscripten_glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    applyWindow();
+    const std::array<int, 4> viewport{s.viewport[0] + windowRect[0], s.viewport[1] + windowRect[1],
+                                      s.viewport[2], s.viewport[3]};
+    if (sent.viewport != viewport) {
+        sent.viewport = viewport;
+        emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     }
     setSwitch(GL_DEPTH_TEST, s.depthTest);
     if (sent.depthFunc != s.depthFunc) emscripten_glDepthFunc(sent.depthFunc = s.depthFunc);
@@ -444,7 +457,12 @@ void textureFilters(unsigned texture, unsigned minFilter, unsigned magFilter) {
     emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(glFilter(magFilter)));
 }
 
+void setWindowRect(int x, int y, int width, int height) {
+    windowRect = {x, y, width, height};
+}
+
 void clear(const FixedState& s, unsigned mask) {
+    applyWindow();
     emscripten_glClearColor(s.clearColour[0], s.clearColour[1], s.clearColour[2], s.clearColour[3]);
     if (sent.depthMask != int(s.depthMask))
         emscripten_glDepthMask(GLboolean(sent.depthMask = s.depthMask));
@@ -454,9 +472,13 @@ void clear(const FixedState& s, unsigned mask) {
     emscripten_glClear(m);
 }
 
-void readPixels(int x, int y, int width, int height, std::uint8_t* rgba) {
+void readCanvasPixels(int x, int y, int width, int height, std::uint8_t* rgba) {
     emscripten_glPixelStorei(GL_PACK_ALIGNMENT, 1);
     emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void readPixels(int x, int y, int width, int height, std::uint8_t* rgba) {
+    readCanvasPixels(x + windowRect[0], y + windowRect[1], width, height, rgba);
 }
 
 } // namespace webgl

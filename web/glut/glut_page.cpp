@@ -1,7 +1,8 @@
-// The page's GLUT: the one window is the page's canvas (it fills the browser window and follows
-// its size), the callbacks come from the browser's key and mouse events, timers and redisplays
-// from the browser's timeouts and animation frames. The frames and the clock can also be driven
-// by the page's tests (page_clock.h): then nothing runs until a test advances the clock.
+// The page's GLUT: the main window is the page's canvas (it fills the browser window and follows
+// its size), subwindows are parts of it, the callbacks come from the browser's key and mouse
+// events, timers and redisplays from the browser's timeouts and animation frames. The frames and
+// the clock can also be driven by the page's tests (page_clock.h): then nothing runs until a test
+// advances the clock.
 #include <GL/freeglut.h>
 
 #include "web/gl/fixed_function.h"
@@ -26,18 +27,42 @@ namespace {
     std::abort();
 }
 
-void (*displayCallback)() = nullptr;
-void (*reshapeCallback)(int, int) = nullptr;
-void (*keyboardCallback)(unsigned char, int, int) = nullptr;
-void (*specialCallback)(int, int, int) = nullptr;
-void (*specialUpCallback)(int, int, int) = nullptr;
-void (*mouseCallback)(int, int, int, int) = nullptr;
-void (*motionCallback)(int, int) = nullptr;
+// A window: the canvas (the first, the main window) or a part of it (a subwindow, placed from the
+// main window's top-left corner as GLUT places it). Each has its callbacks and its own GL state
+// (web/gl makeContextCurrent, numbered as the windows).
+struct Window {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool reshapePending = false;
+    void (*display)() = nullptr;
+    void (*reshape)(int, int) = nullptr;
+    void (*keyboard)(unsigned char, int, int) = nullptr;
+    void (*special)(int, int, int) = nullptr;
+    void (*specialUp)(int, int, int) = nullptr;
+    void (*mouse)(int, int, int, int) = nullptr;
+    void (*motion)(int, int) = nullptr;
+};
+std::vector<Window> windows; // window n is windows[n - 1]
+int currentWindow = 0;
+
+Window& current() {
+    return windows[std::size_t(currentWindow - 1)];
+}
+
+// Makes window n current: its GL state, and its part of the canvas.
+void selectWindow(int n) {
+    currentWindow = n;
+    webgl::makeContextCurrent(n);
+    const Window& main = windows[0];
+    const Window& w = current();
+    webgl::setWindowRect(w.x, main.height - (w.y + w.height), w.width, w.height);
+}
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-int windowWidth = 0, windowHeight = 0;
-int pointerX = 0, pointerY = 0;
+int pointerX = 0, pointerY = 0; // in the main window
 unsigned buttonsDown = 0;
+int pressedWindow = 0; // the window a drag began in receives its moves and its release
+// The canvas keeps no picture between frames, so a frame draws every window, in the order they
+// were made (the main window's background first).
 bool redisplayPending = false;
 bool frameRequested = false;
 bool mainLoopRunning = false;
@@ -97,6 +122,8 @@ EM_JS(int, pageCanvasY, (double clientY), {
     return Math.floor((clientY - r.top) * c.height / Math.max(1, r.height));
 });
 
+int frames = 0;
+
 EM_JS(void, pageHandShot, (const unsigned char* rgba, int width, int height), {
     Module.quorvelShot = {
         width : width,
@@ -105,33 +132,47 @@ EM_JS(void, pageHandShot, (const unsigned char* rgba, int width, int height), {
     };
 });
 
-int frames = 0;
+void reshapeIfPending(Window& w) {
+    if (!w.reshapePending) return;
+    w.reshapePending = false;
+    if (w.reshape)
+        w.reshape(w.width, w.height);
+    else
+        glViewport(0, 0, w.width, w.height);
+}
 
 void display() {
     redisplayPending = false;
-    if (!displayCallback) return;
     const double start = emscripten_get_now();
-    if (pageClearsOnly()) {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        displayCallback();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        selectWindow(int(i) + 1);
+        reshapeIfPending(current());
+        if (pageClearsOnly()) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (current().display) {
+            current().display();
+        }
+        webgl::finishFrame();
     }
-    webgl::finishFrame();
     ++frames;
     pageFrameShown(frames, emscripten_get_now() - start);
 }
 
 void resize() {
     const int w = pageCanvasWidth(), h = pageCanvasHeight();
-    if (w == windowWidth && h == windowHeight) return;
-    windowWidth = w;
-    windowHeight = h;
+    Window& main = windows[0];
+    if (w == main.width && h == main.height) return;
+    main.width = w;
+    main.height = h;
     if (!mainLoopRunning) return;
-    if (reshapeCallback)
-        reshapeCallback(w, h);
-    else
-        glViewport(0, 0, w, h);
+    // The main window's reshape lays out the subwindows (mazetwin), so it comes at once; theirs
+    // come before their next frame.
+    main.reshapePending = true;
+    const int was = currentWindow;
+    selectWindow(1);
+    reshapeIfPending(main);
+    selectWindow(was);
     glutPostRedisplay();
 }
 
@@ -187,13 +228,31 @@ void requestFrame() {
     emscripten_request_animation_frame_loop(onAnimationFrame, nullptr);
 }
 
+// The window under the pointer: the last made that holds it (subwindows lie on the main window).
+int windowAt(int x, int y) {
+    for (std::size_t i = windows.size(); i > 1; --i) {
+        const Window& w = windows[i - 1];
+        if (x >= w.x && x < w.x + w.width && y >= w.y && y < w.y + w.height) return int(i);
+    }
+    return 1;
+}
+
+// Makes window n current and gives the pointer in its own coordinates.
+void towards(int n, int& x, int& y) {
+    selectWindow(n);
+    x = pointerX - current().x;
+    y = pointerY - current().y;
+}
+
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     if (pageEnded()) return EM_FALSE;
     const PageKey key = pageKey(e->key, e->ctrlKey || e->metaKey || e->altKey);
+    int x = 0, y = 0;
+    if (key.special != 0 || key.ascii != 0) towards(windowAt(pointerX, pointerY), x, y);
     if (key.special != 0) {
-        if (specialCallback) specialCallback(key.special, pointerX, pointerY);
+        if (current().special) current().special(key.special, x, y);
     } else if (key.ascii != 0) {
-        if (keyboardCallback) keyboardCallback(key.ascii, pointerX, pointerY);
+        if (current().keyboard) current().keyboard(key.ascii, x, y);
     }
     return key.keepFromBrowser ? EM_TRUE : EM_FALSE;
 }
@@ -201,7 +260,11 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
 EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     if (pageEnded()) return EM_FALSE;
     const PageKey key = pageKey(e->key, e->ctrlKey || e->metaKey || e->altKey);
-    if (key.special != 0 && specialUpCallback) specialUpCallback(key.special, pointerX, pointerY);
+    if (key.special != 0) {
+        int x = 0, y = 0;
+        towards(windowAt(pointerX, pointerY), x, y);
+        if (current().specialUp) current().specialUp(key.special, x, y);
+    }
     return key.keepFromBrowser ? EM_TRUE : EM_FALSE;
 }
 
@@ -213,8 +276,11 @@ void trackPointer(const EmscriptenMouseEvent* e) {
 EM_BOOL onMouseDown(int, const EmscriptenMouseEvent* e, void*) {
     if (pageEnded() || e->button > 2) return EM_FALSE;
     trackPointer(e);
+    if (buttonsDown == 0) pressedWindow = windowAt(pointerX, pointerY);
     buttonsDown |= 1u << e->button;
-    if (mouseCallback) mouseCallback(e->button, GLUT_DOWN, pointerX, pointerY);
+    int x = 0, y = 0;
+    towards(pressedWindow, x, y);
+    if (current().mouse) current().mouse(e->button, GLUT_DOWN, x, y);
     return EM_TRUE;
 }
 
@@ -224,14 +290,19 @@ EM_BOOL onMouseUp(int, const EmscriptenMouseEvent* e, void*) {
     if (!(buttonsDown & (1u << e->button))) return EM_FALSE;
     trackPointer(e);
     buttonsDown &= ~(1u << e->button);
-    if (mouseCallback) mouseCallback(e->button, GLUT_UP, pointerX, pointerY);
+    int x = 0, y = 0;
+    towards(pressedWindow, x, y);
+    if (current().mouse) current().mouse(e->button, GLUT_UP, x, y);
     return EM_TRUE;
 }
 
 EM_BOOL onMouseMove(int, const EmscriptenMouseEvent* e, void*) {
     if (pageEnded()) return EM_FALSE;
     trackPointer(e);
-    if (buttonsDown != 0 && motionCallback) motionCallback(pointerX, pointerY);
+    if (buttonsDown == 0) return EM_FALSE;
+    int x = 0, y = 0;
+    towards(pressedWindow, x, y);
+    if (current().motion) current().motion(x, y);
     return EM_FALSE;
 }
 
@@ -260,9 +331,10 @@ EMSCRIPTEN_KEEPALIVE void quorvelAdvanceClock(int ms) {
 // first, width x height).
 EMSCRIPTEN_KEEPALIVE void quorvelShoot() {
     display();
-    std::vector<std::uint8_t> pixels(std::size_t(windowWidth) * std::size_t(windowHeight) * 4);
-    webgl::readPixels(0, 0, windowWidth, windowHeight, pixels.data());
-    pageHandShot(pixels.data(), windowWidth, windowHeight);
+    const int width = windows[0].width, height = windows[0].height;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * 4);
+    webgl::readCanvasPixels(0, 0, width, height, pixels.data());
+    pageHandShot(pixels.data(), width, height);
 }
 
 // ---- GLUT.
@@ -303,9 +375,12 @@ int glutCreateWindow(const char* title) {
         pageNoWebGl();
         return 0;
     }
-    windowWidth = pageCanvasWidth();
-    windowHeight = pageCanvasHeight();
-    glViewport(0, 0, windowWidth, windowHeight);
+    Window main;
+    main.width = pageCanvasWidth();
+    main.height = pageCanvasHeight();
+    windows.push_back(main);
+    selectWindow(1);
+    glViewport(0, 0, main.width, main.height);
 
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyUp);
@@ -315,6 +390,40 @@ int glutCreateWindow(const char* title) {
                                       onMouseMove);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     return 1;
+}
+
+int glutCreateSubWindow(int parent, int x, int y, int width, int height) {
+    if (parent != 1 || windows.empty()) refuse("a subwindow of a subwindow");
+    Window w;
+    w.x = x, w.y = y, w.width = width, w.height = height;
+    windows.push_back(w);
+    selectWindow(int(windows.size()));
+    glViewport(0, 0, width, height);
+    return currentWindow;
+}
+
+void glutSetWindow(int window) {
+    if (window < 1 || window > int(windows.size())) return;
+    selectWindow(window);
+}
+
+// The main window is the canvas, which the browser window sizes; a subwindow moves and takes its
+// new size before its next frame.
+void glutPositionWindow(int x, int y) {
+    if (currentWindow <= 1) return;
+    current().x = x;
+    current().y = y;
+    selectWindow(currentWindow);
+    glutPostRedisplay();
+}
+
+void glutReshapeWindow(int width, int height) {
+    if (currentWindow <= 1) return;
+    current().width = width;
+    current().height = height;
+    current().reshapePending = true;
+    selectWindow(currentWindow);
+    glutPostRedisplay();
 }
 
 // A page cannot take the screen without the player asking (the browser's full-screen key does),
@@ -337,40 +446,40 @@ void glutSetCursor(int cursor) {
 int glutGet(GLenum query) {
     switch (query) {
     case GLUT_WINDOW_WIDTH:
-        return windowWidth;
+        return currentWindow ? current().width : 0;
     case GLUT_WINDOW_HEIGHT:
-        return windowHeight;
+        return currentWindow ? current().height : 0;
     default:
         refuse("this glutGet query");
     }
 }
 
 void glutDisplayFunc(void (*callback)(void)) {
-    displayCallback = callback;
+    if (currentWindow) current().display = callback;
 }
 
 void glutReshapeFunc(void (*callback)(int, int)) {
-    reshapeCallback = callback;
+    if (currentWindow) current().reshape = callback;
 }
 
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
-    keyboardCallback = callback;
+    if (currentWindow) current().keyboard = callback;
 }
 
 void glutSpecialFunc(void (*callback)(int, int, int)) {
-    specialCallback = callback;
+    if (currentWindow) current().special = callback;
 }
 
 void glutSpecialUpFunc(void (*callback)(int, int, int)) {
-    specialUpCallback = callback;
+    if (currentWindow) current().specialUp = callback;
 }
 
 void glutMouseFunc(void (*callback)(int, int, int, int)) {
-    mouseCallback = callback;
+    if (currentWindow) current().mouse = callback;
 }
 
 void glutMotionFunc(void (*callback)(int, int)) {
-    motionCallback = callback;
+    if (currentWindow) current().motion = callback;
 }
 
 void glutTimerFunc(unsigned int ms, void (*callback)(int), int value) {
@@ -391,8 +500,11 @@ void glutSwapBuffers(void) {
 void glutMainLoop(void) {
     if (context == 0) refuse("glutMainLoop without a window");
     mainLoopRunning = true;
-    // As on the desktop: the window's size first, then its first frame.
-    if (reshapeCallback) reshapeCallback(windowWidth, windowHeight);
+    // As on the desktop: the windows' sizes first (the main window's reshape may lay out the
+    // others), then their first frame.
+    for (Window& w : windows) w.reshapePending = true;
+    selectWindow(1);
+    reshapeIfPending(windows[0]);
     glutPostRedisplay();
     if (pageDrivenByTest()) display(); // the test's clock starts at the first frame
     scheduleTimeout();

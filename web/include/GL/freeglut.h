@@ -1,4 +1,5 @@
-// The page's GLUT (web/glut): one window, which is the page's canvas, its callbacks, timers, the
+// The page's GLUT (web/glut): the main window, which is the page's canvas, and subwindows in it,
+// their callbacks, timers, the
 // Roman stroke font and the game-mode queries, over the browser's events. Only what the games use
 // is declared, so a new call fails to compile in the web build. The values are freeglut's own.
 #pragma once
@@ -53,6 +54,11 @@ void glutInitDisplayMode(unsigned int mode);
 void glutInitWindowPosition(int x, int y);
 void glutInitWindowSize(int width, int height);
 int glutCreateWindow(const char* title);
+// Subwindows of the main window only; each has its own GL state, as a desktop window's context.
+int glutCreateSubWindow(int window, int x, int y, int width, int height);
+void glutSetWindow(int window);
+void glutPositionWindow(int x, int y);
+void glutReshapeWindow(int width, int height);
 void glutGameModeString(const char* mode);
 int glutGameModeGet(GLenum query);
 int glutEnterGameMode(void);
