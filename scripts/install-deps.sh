@@ -63,8 +63,8 @@ install_browser_driver() {
 # test dependency goes here.
 all_packages=(
     "${run_packages[@]}"
-    # Unit tests and benchmarks.
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # Unit tests and benchmarks; stb_image for the unit test of the web page's JPEG decoder.
+    libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
     # The window tests read window properties (xprop, xwininfo).
     x11-utils
     # Fuzzing: clang's libFuzzer.
