@@ -54,7 +54,7 @@ test: build
 test-blender: build
 	ctest --test-dir $(BUILD) --output-on-failure -L blender
 
-# The web page (scripts/build-web.sh): mazerun built with emscripten into $(BUILD)/web, the default
+# The web page (scripts/build-web.sh): both games built with emscripten into $(BUILD)/web, the default
 # assets of the lean native tree packed in. `make test-web` compares its pictures with the desktop's
 # in headless Chromium; `make bench-web` times it there.
 .PHONY: web test-web bench-web
@@ -124,11 +124,14 @@ test-asan-ci: asan-build
 	$(ASAN_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 --timeout 600 -L unit
 
 # Benchmarks: a release build of its own, then every suite and the summary table (bench/run.sh).
+# `make bench-build` only builds them (CI does, so that `make bench` cannot break unseen).
 BENCH_BUILD ?= build-release
 
-.PHONY: bench
+.PHONY: bench bench-build
 
-bench: deps
+bench-build: deps
 	$(call configure-tree,$(BENCH_BUILD),release)
 	cmake --build $(BENCH_BUILD) --target benchmarks
+
+bench: bench-build
 	bench/run.sh $(BENCH_BUILD)

@@ -2,8 +2,12 @@
 // the export (read and validate the model's three files, pose every stored frame of every
 // sequence, encode the PNGs, write the .glb) against reading those files and writing the .glb's
 // bytes; the import (parse the .glb, sample its animations, build strips and palettes, encode and
-// validate the model, write it) against reading the .glb and writing the model's bytes.
+// validate the model, write it) against reading the .glb and writing the model's bytes; and the
+// import of a character from elsewhere of 30,000 vertices (a skinned tube of six joints and two
+// animations, made by tests/gltf/tube_character), simplified to what the games draw, against
+// reading its .glb and writing the model's bytes.
 #include "comparison_reporter.h"
+#include "tube_character.h"
 
 #include "studio/model_names.h"
 #include "tools/character/character.h"
@@ -51,6 +55,8 @@ struct Files {
     std::string glb;                                 // its export
     std::vector<std::uint8_t> glbBytes;              // the export's bytes
     std::vector<std::vector<std::uint8_t>> mdlBytes; // the import's files' bytes
+    std::string heavyGlb;                            // the 30,000-vertex character
+    std::vector<std::uint8_t> heavyMdl;              // its import's bytes
 };
 
 const Files& files() {
@@ -69,6 +75,20 @@ const Files& files() {
         const mdl::ModelFiles back = mdlconvert::encodeImportedModel(
             mdlconvert::importGltf(mdlconvert::loadGltfFile(f.glb), options).model);
         f.mdlBytes = {back.main};
+
+        gltfbuild::Tube tube;
+        tube.joints = 6, tube.rings = 250, tube.segments = 120, tube.spreadWeights = true;
+        const gltfbuild::Animation walk{
+            "walk", {{1, {0, 0.5, 1}, {0, 30, 0}}, {3, {0, 0.5, 1}, {0, -40, 0}}}};
+        const gltfbuild::Animation idle{"idle", {{4, {0, 1, 2}, {0, 10, 0}}}};
+        const std::vector<unsigned char> heavy =
+            gltfbuild::glbBytes(gltfbuild::tubeCharacter(tube, {idle, walk}));
+        f.heavyGlb = (scratchFolder() / "heavy.glb").string();
+        writeFile(f.heavyGlb, {heavy.begin(), heavy.end()});
+        f.heavyMdl =
+            mdlconvert::encodeImportedModel(
+                mdlconvert::importGltf(mdlconvert::loadGltfFile(f.heavyGlb), options).model)
+                .main;
         return f;
     }();
     return f;
@@ -113,22 +133,45 @@ void readGlbWriteModel(benchmark::State& state) {
     }
 }
 
+void importHeavyCharacter(benchmark::State& state) {
+    const Files& f = files();
+    const std::string out = (scratchFolder() / "heavy.mdl").string();
+    mdlconvert::ImportOptions options;
+    options.name = "heavy";
+    for (auto _ : state)
+        mdlconvert::writeImportedModel(
+            mdlconvert::importGltf(mdlconvert::loadGltfFile(f.heavyGlb), options).model, out);
+}
+
+void readHeavyGlbWriteModel(benchmark::State& state) {
+    const Files& f = files();
+    const fs::path out = scratchFolder() / "plain-heavy.mdl";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readFile(f.heavyGlb).data());
+        writeFile(out, f.heavyMdl);
+    }
+}
+
 } // namespace
 
 BENCHMARK(exportCharacter)->Unit(benchmark::kMillisecond);
 BENCHMARK(readModelWriteGlb)->Unit(benchmark::kMillisecond);
 BENCHMARK(importCharacter)->Unit(benchmark::kMillisecond);
 BENCHMARK(readGlbWriteModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(importHeavyCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(readHeavyGlbWriteModel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     files();
-    const int status =
-        runWithComparisons(argc, argv,
-                           // Wall time: libimagequant quantises on threads of its own.
-                           {{"mdlconvert export, default model", "exportCharacter",
-                             "readModelWriteGlb", 0, BenchClock::wall},
-                            {"mdlconvert import, default model", "importCharacter",
-                             "readGlbWriteModel", 0, BenchClock::wall}});
+    const int status = runWithComparisons(
+        argc, argv,
+        // Wall time: libimagequant quantises on threads of its own.
+        {{"mdlconvert export, default model", "exportCharacter", "readModelWriteGlb", 0,
+          BenchClock::wall},
+         {"mdlconvert import, default model", "importCharacter", "readGlbWriteModel", 0,
+          BenchClock::wall},
+         {"mdlconvert import, 30,000-vertex character (simplified)", "importHeavyCharacter",
+          "readHeavyGlbWriteModel", 0, BenchClock::wall}});
     std::error_code ignored;
     fs::remove_all(scratchFolder(), ignored);
     return status;

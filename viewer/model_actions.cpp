@@ -2,11 +2,11 @@
 
 #include "pictures/png_writer.h"
 #include "viewer/model_survey.h"
+#include "viewer/overlay_text.h"
 
 #include <GL/freeglut.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -100,8 +100,12 @@ std::string screenshotName(const std::string& fileName, const std::string& seque
         for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
         if (extension == ".mdl") stem.resize(stem.size() - 4);
     }
-    return stem + "-" + safeFileName(sequenceName) + "-" +
-           std::to_string(int(std::floor(std::max(frame, 0.0f)))) + ".png";
+    // The frame as the overlay shows it, so the name says what the picture shows ("1" for a frame
+    // shown as 1.0, "12.7" between frames).
+    std::string shown = frameShown(std::max(frame, 0.0f));
+    if (shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".0") == 0)
+        shown.resize(shown.size() - 2);
+    return stem + "-" + safeFileName(sequenceName) + "-" + shown + ".png";
 }
 
 void writeScreenshot(ViewerSession& s, int width, int height) {

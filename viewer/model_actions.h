@@ -31,7 +31,7 @@ void watchModelFiles(ViewerSession& session, int width, int height, std::uint32_
 void stepModel(ViewerSession& session, int step, int width, int height, std::uint32_t tick);
 
 // "<model>-<sequence>-<frame>.png": the model file's name without ".mdl", the sequence's name made
-// safe for a file name, the whole frame.
+// safe for a file name, the frame as the overlay shows it without a trailing ".0".
 std::string screenshotName(const std::string& fileName, const std::string& sequenceName,
                            float frame);
 

@@ -120,9 +120,15 @@ float lastFrame(const SequenceFacts& sequence) {
 
 std::vector<float> sheetFrames(const SequenceFacts& sequence, int count) {
     std::vector<float> frames;
-    // Playback loops over [0, frameCount - 1): one loop split into `count` equal steps.
-    const double span = lastFrame(sequence);
-    for (int i = 0; i < count; ++i) frames.push_back(float(span * i / count));
+    if (count <= 0) return frames;
+    // From the first stored frame to the last, both shown: an artist looks for the keys they
+    // made, and a looping sequence's last frame is where its loop closes.
+    const int last = std::max(sequence.frameCount - 1, 0);
+    const bool stored = count <= last + 1; // room for a whole frame per cell
+    for (int i = 0; i < count; ++i) {
+        const double at = count == 1 ? 0.0 : double(last) * i / (count - 1);
+        frames.push_back(float(stored ? std::round(at) : at));
+    }
     return frames;
 }
 

@@ -65,7 +65,9 @@ std::string sequenceNames(const std::vector<SequenceFacts>& list);
 // Frames of a sequence a still picture may show: 0 to frameCount - 1 (0 for one-frame sequences).
 float lastFrame(const SequenceFacts& sequence);
 
-// K evenly spaced positions over one loop of the sequence, starting at 0.
+// K positions from the first stored frame to the last, both included: whole frames spread as
+// evenly as they allow when K is at most the frame count, otherwise evenly spaced between them
+// (a one-frame sequence gives frame 0 K times).
 std::vector<float> sheetFrames(const SequenceFacts& sequence, int count);
 
 struct Bounds {

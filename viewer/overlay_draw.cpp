@@ -48,7 +48,7 @@ void drawTexturePicture(unsigned glName, float x0, float y0, float x1, float y1)
 
 namespace {
 
-constexpr int lineHeight = browserLineHeight;
+constexpr int lineHeight = browserLineHeight, backingMargin = 4;
 
 void rect(int x0, int y0, int x1, int y1, float shade, float alpha) {
     glEnable(GL_BLEND);
@@ -59,6 +59,26 @@ void rect(int x0, int y0, int x1, int y1, float shade, float alpha) {
 }
 
 } // namespace
+
+void drawLineBackings(const std::vector<std::string>& lines, int x, int baseline) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0.03f, 0.03f, 0.04f, 0.72f);
+    glBegin(GL_QUADS);
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            // From a pixel above the tallest glyph to the shadow under the lowest, and a margin
+            // each side: rows of one line meet the next line's without overlapping.
+            const float x0 = float(x - backingMargin),
+                        x1 = float(x + int(line.size()) * 8 + 2 + backingMargin);
+            const float y0 = float(baseline - lineHeight + 4), y1 = float(baseline + 4);
+            glVertex2f(x0, y0), glVertex2f(x1, y0), glVertex2f(x1, y1), glVertex2f(x0, y1);
+        }
+        baseline += lineHeight;
+    }
+    glEnd();
+    glDisable(GL_BLEND);
+}
 
 int overlayColumns(int width) {
     return std::max((width - 20) / 8, 2);
@@ -74,6 +94,8 @@ void drawTextLines(const std::vector<std::string>& lines, int width, int height,
         x = (width - w) / 2 + 15;
         y = (height - h) / 2 + 10 + lineHeight - 3;
         rect(x - 15, y - lineHeight - 7, x - 15 + w, y - lineHeight - 7 + h, 0.05f, 0.85f);
+    } else {
+        drawLineBackings(lines, x, y);
     }
     std::vector<GlyphVertex> quads;
     for (const auto& l : lines) {
@@ -98,7 +120,9 @@ int drawTextureBrowser(const std::vector<TextureFacts>& list, int page, int widt
             const int x0 = cell.x, y0 = cell.y, x1 = cell.x + cell.width, y1 = cell.y + cell.height;
             drawTexturePicture(list[std::size_t(cell.texture)].glName, float(x0), float(y0),
                                float(x1), float(y1));
-            appendShadowedText(quads, x0, y1 + lineHeight, cell.label, {0.9f, 0.9f, 0.6f});
+            for (std::size_t l = 0; l < cell.label.size(); ++l)
+                appendShadowedText(quads, x0, y1 + lineHeight * int(l + 1), cell.label[l],
+                                   {0.9f, 0.9f, 0.6f});
         }
     drawGlyphs(
         quads); // the labels sit below their pictures: drawn after them all, they look the same

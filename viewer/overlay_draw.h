@@ -20,6 +20,10 @@ void drawTexturePicture(unsigned glName, float x0, float y0, float x1, float y1)
 // Characters of the overlay's font that fit across a window of the given width beside the margin.
 int overlayColumns(int width);
 
+// A dark, half-clear box behind each line of text drawn from (x, baseline) a line apart, so the
+// text reads on any background (white included) while the view shows through around it.
+void drawLineBackings(const std::vector<std::string>& lines, int x, int baseline);
+
 // Lines from the top-left corner (or centred on a dark panel when `panel` is set).
 void drawTextLines(const std::vector<std::string>& lines, int width, int height, bool panel);
 

@@ -48,9 +48,9 @@ std::vector<std::string> overlayLines(const std::string& fileName, const ModelIn
     const SequenceFacts& s = c.sequences[std::size_t(index)];
     lines.push_back("sequence " + std::to_string(index) + " (0-" +
                     std::to_string(c.sequences.size() - 1) + "): " + s.name);
-    std::string play =
-        format("frame %.1f / %d at %g fps, looping, speed %gx", double(instance.frame),
-               s.frameCount, double(s.framesPerSecond), double(c.playback.speed));
+    std::string play = "frame " + frameShown(instance.frame) +
+                       format(" / %d at %g fps, looping, speed %gx", s.frameCount,
+                              double(s.framesPerSecond), double(c.playback.speed));
     if (c.playback.paused) play += ", paused";
     lines.push_back(play);
 
@@ -84,6 +84,10 @@ std::vector<std::string> overlayLines(const std::string& fileName, const ModelIn
                            stats.framesPerSecond));
     lines.push_back("H: keys");
     return fitLines(lines, columns);
+}
+
+std::string frameShown(float frame) {
+    return format("%.1f", double(frame));
 }
 
 std::vector<std::string> helpLines() {

@@ -28,4 +28,7 @@ std::vector<std::string> fitLines(const std::vector<std::string>& lines, int col
 
 std::vector<std::string> helpLines();
 
+// The frame as the overlay shows it: one decimal ("12.7", "1.0" for 0.96).
+std::string frameShown(float frame);
+
 } // namespace viewer

@@ -216,6 +216,7 @@ void drawPanels(ViewerSession& s, int width, int height) {
     if (!in.status.empty()) bottom.push_back(in.status);
     std::vector<GlyphVertex> quads;
     int y = height - 10 - int(bottom.size()) * lineHeight + lineHeight - 3;
+    drawLineBackings(bottom, 10, y);
     for (std::size_t i = 0; i < bottom.size(); ++i, y += lineHeight) {
         const bool refusal = in.statusIsRefusal && i + 1 == bottom.size();
         appendShadowedText(quads, 10, y, bottom[i],

@@ -8,9 +8,9 @@ namespace {
 
 constexpr int margin = 10, gap = 16;
 
-std::string labelOf(const TextureFacts& t) {
-    return t.name + " " + std::to_string(t.width) + "x" + std::to_string(t.height) +
-           (t.chrome ? " chrome" : "") + (t.flat ? " flat" : "");
+std::vector<std::string> labelOf(const TextureFacts& t) {
+    return {t.name, std::to_string(t.width) + "x" + std::to_string(t.height) +
+                        (t.chrome ? " chrome" : "") + (t.flat ? " flat" : "")};
 }
 
 } // namespace
@@ -30,7 +30,7 @@ TextureArea textureArea(int width, int height) {
 std::vector<std::vector<TextureCell>> texturePages(const std::vector<TextureFacts>& list, int width,
                                                    int height) {
     const TextureArea a = textureArea(width, height);
-    const int labelHeight = 2 * browserLineHeight;
+    const int labelHeight = 2 * browserLineHeight + 4; // two lines and their descenders
     std::vector<std::vector<TextureCell>> pages;
     std::vector<TextureCell> page;
     int x = 0, y = 0, rowHeight = 0; // relative to the area
@@ -44,12 +44,14 @@ std::vector<std::vector<TextureCell>> texturePages(const std::vector<TextureFact
         cell.texture = int(i);
         cell.width = std::max(int(t.width * scale), 1);
         cell.height = std::max(int(t.height * scale), 1);
-        const int labelRoom = std::max(
-            std::min(a.width, std::max(cell.width, 20 * browserCharWidth)) / browserCharWidth, 1);
+        const std::size_t labelRoom = std::size_t(std::max(a.width / browserCharWidth, 1));
         cell.label = labelOf(t);
-        if (int(cell.label.size()) > labelRoom) cell.label.resize(std::size_t(labelRoom));
-        const int cellW = std::min(
-            std::max(cell.width, int(cell.label.size()) * browserCharWidth) + gap, a.width);
+        int labelWidth = 0;
+        for (std::string& line : cell.label) {
+            if (line.size() > labelRoom) line.resize(labelRoom);
+            labelWidth = std::max(labelWidth, int(line.size()) * browserCharWidth);
+        }
+        const int cellW = std::min(std::max(cell.width, labelWidth) + gap, a.width);
         const int cellH = cell.height + labelHeight;
         if (x > 0 && x + cellW > a.width) x = 0, y += rowHeight, rowHeight = 0;
         if (y > 0 && y + cellH > a.height) {

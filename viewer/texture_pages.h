@@ -17,7 +17,9 @@ struct TextureCell {
     int texture = 0;           // index into the list
     int x = 0, y = 0;          // top-left of the picture
     int width = 0, height = 0; // drawn size: the stored size, or smaller to fit
-    std::string label;         // name, size and flags, cut to the cell's width
+    // Under the picture: the name, then the size and flags; each line whole unless it is wider
+    // than the area (then cut to it), and the cell as wide as its widest line.
+    std::vector<std::string> label;
 };
 
 struct TextureArea {

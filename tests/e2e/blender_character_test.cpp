@@ -85,6 +85,13 @@ TEST_F(BlenderCharacter, MdlviewSheetShowsTheLegsMovingThroughTheWalk) {
     EXPECT_GT(std::max(legs, legsHalfStride), 4.0);
 }
 
+// Walked by the timer's ticks, not by the clock, so that each picture is taken as far along as
+// the game has walked, however busy the machine. At the start a wall of the start cell hides the
+// character (no magenta at all) and it stays partly hidden for the first few ticks (about 600
+// pixels after two); twelve ticks bring it into the free cell, wholly in view (about 4,500 pixels
+// in every picture up to twenty ticks), and the view has moved far from the start's (a mean
+// difference of about 40 per channel). The thresholds lie a third and a quarter of the way there,
+// and a character that does not walk, or is not drawn, stays at none.
 TEST_F(BlenderCharacter, MazerunWalksThroughTheMazeWithIt) {
     VirtualDisplay display{1024, 768};
     ASSERT_TRUE(display.ok());
@@ -92,22 +99,35 @@ TEST_F(BlenderCharacter, MazerunWalksThroughTheMazeWithIt) {
     const unsigned long window = display.findWindow("Quorvel");
     ASSERT_NE(window, 0u) << game.output() << game.errorOutput();
     ASSERT_TRUE(game.waitForOutput("curr:", 10s)) << game.output() << game.errorOutput();
-    std::this_thread::sleep_for(600ms);
-    // At the start a wall stands between the camera and the player; a few steps bring it in view.
+    const auto ticks = [&] {
+        const std::string out = game.output();
+        int n = 0;
+        for (size_t at = out.find("curr:"); at != std::string::npos; at = out.find("curr:", at + 1))
+            ++n;
+        return n;
+    };
+    // Waits for the given number of further ticks and for the frames they ask for.
+    const auto waitTicks = [&](int count) {
+        const int start = ticks();
+        for (int i = 0; i < 500 && ticks() < start + count; ++i) std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(150ms);
+    };
+    waitTicks(3);
+    const Picture start = display.shot(window, "e2e-blender-character-start");
     display.keyDown(window, "Up");
     ASSERT_TRUE(game.waitForOutput("Set sequence 3\n", 5s)) << game.output();
-    std::this_thread::sleep_for(500ms);
+    waitTicks(12);
     const Picture walking = display.shot(window, "e2e-blender-character-walking");
-    std::this_thread::sleep_for(250ms);
+    waitTicks(3);
     const Picture later = display.shot(window, "e2e-blender-character-walking-later");
     display.keyUp(window, "Up");
     ASSERT_TRUE(game.running()) << game.output();
     const auto all = [](const Picture& p, auto pred) {
         return p.count(0, 0, p.width, p.height, pred);
     };
-    EXPECT_GT(all(walking, magenta), 500);
-    EXPECT_GT(all(later, magenta), 500);
-    EXPECT_GT(meanDifference(walking, 0, 0, later, 0, 0, walking.width, walking.height), 0.5);
+    EXPECT_GT(all(walking, magenta), 1500);
+    EXPECT_GT(all(later, magenta), 1500);
+    EXPECT_GT(meanDifference(start, 0, 0, walking, 0, 0, start.width, start.height), 10.0);
     game.kill();
 }
 

@@ -159,7 +159,7 @@ tinygltf::Model spoiled(const std::function<void(tinygltf::Model&)>& change) {
 
 const Case cases[] = {
     {"JointsPastTheBoneLimit", "many.gltf", [] { return text(json(character(129))); },
-     "the skin has 129 joints, more than the 128 bones a model holds"},
+     "the character has 129 bones (joints and moving parts), more than the 128 a model holds"},
     {"ControllersPastTheLimit", "ctl.gltf",
      [] {
          return text(json(spoiled([](tinygltf::Model& m) {
@@ -214,9 +214,11 @@ const Case cases[] = {
          return b;
      },
      "chunk lengths outside the file"},
-    {"TwoSkins", "skins.gltf",
-     [] { return text(json(spoiled([](tinygltf::Model& m) { m.skins.push_back(m.skins[0]); }))); },
-     "exactly one skin"},
+    {"SkinNamingAMissingJoint", "skins.gltf",
+     [] {
+         return text(json(spoiled([](tinygltf::Model& m) { m.skins[0].joints.push_back(99); })));
+     },
+     "the skin names a missing joint node"},
     {"AnimationsTooLongInAll", "long.gltf",
      [] {
          return text(json(spoiled([](tinygltf::Model& m) {

@@ -3,6 +3,7 @@
 // lists, the normals, the light, the views, the background, the overlay, the screenshot, the UV
 // view and the texture export, reloading a model changed on disk, and the folder's previous and
 // next models.
+#include "mdlview_session.h"
 #include "scratch.h"
 #include "studio/records.h"
 #include "tools/modelwriter/model_writer.h"
@@ -20,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testsupport;
-
-const std::string tool = QUORVEL_BIN_DIR "/mdlview";
 
 using Pixel = std::function<bool(const std::uint8_t*)>;
 
@@ -65,35 +64,7 @@ const Pixel refusalRed = colour(255, 89, 76, 3);
 // Below the overlay's lines (whose figures change by the frame), above the status lines.
 constexpr int modelX = 250, modelY = 130, modelW = 524, modelH = 590;
 
-struct Viewer {
-    VirtualDisplay display{1280, 1024};
-    std::unique_ptr<ChildProcess> child;
-    unsigned long window = 0;
-
-    Viewer(const std::string& folder, const std::string& model) {
-        child = std::make_unique<ChildProcess>(std::vector<std::string>{tool, model}, folder,
-                                               display.env());
-        window = display.findWindow("mdlview: " + model);
-    }
-    void tap(const std::string& key) const {
-        display.keyTap(window, key);
-        std::this_thread::sleep_for(300ms); // a few frames at about 60 a second
-    }
-    Picture shot(const std::string& name) const { return display.shot(window, name); }
-    // Waits up to `limit` for a line on standard output.
-    bool said(const std::string& line, std::chrono::milliseconds limit = 3s) const {
-        for (auto waited = 0ms; waited <= limit; waited += 100ms) {
-            if (child->output().find(line) != std::string::npos) return true;
-            std::this_thread::sleep_for(100ms);
-        }
-        return false;
-    }
-    void quit() const {
-        display.keyTap(window, "Escape");
-        const ExitResult r = child->wait(10s);
-        EXPECT_TRUE(r.exited && r.status == 0);
-    }
-};
+using mdlviewtest::Viewer;
 
 int sequenceCount(const std::string& model) {
     const Bytes main = readBytes(model);

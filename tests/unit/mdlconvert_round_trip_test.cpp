@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -182,6 +183,53 @@ TEST(MdlconvertRoundTrip, ImportedExportPosesLikeTheOriginalAtEveryStoredFrame) 
     EXPECT_LE(worst, 1e-4) << "largest difference over " << frames << " frames";
     std::printf("round trip: %d frames of %d sequences, largest vertex difference %.3g units\n",
                 frames, sequences, worst);
+}
+
+// A tool that reads our export and writes it again may list the joints in another order (Blender
+// does): each controller stays on the bone whose channel names it, whatever the recorded number.
+TEST(MdlconvertRoundTrip, ControllersStayOnTheirBonesWhenTheJointsAreReordered) {
+    std::string problem;
+    auto original = loadSourceModel(mdl::writeModel(buildDefaultCharacter()), "homer", &problem);
+    ASSERT_TRUE(original) << problem;
+    tinygltf::Model gltf = exportModel(*original, {}).gltf;
+    ASSERT_EQ(gltf.skins.size(), 1u);
+    auto& joints = gltf.skins[0].joints;
+    std::reverse(joints.begin(), joints.end()); // the inverse binds go along
+    const std::size_t n = joints.size();
+    const tinygltf::Accessor& ibm = gltf.accessors[std::size_t(gltf.skins[0].inverseBindMatrices)];
+    const tinygltf::BufferView& view = gltf.bufferViews[std::size_t(ibm.bufferView)];
+    float* m = reinterpret_cast<float*>(gltf.buffers[std::size_t(view.buffer)].data.data() +
+                                        view.byteOffset + ibm.byteOffset);
+    for (std::size_t j = 0; j < n / 2; ++j)
+        for (int k = 0; k < 16; ++k)
+            std::swap(m[j * 16 + std::size_t(k)], m[(n - 1 - j) * 16 + std::size_t(k)]);
+    // Weights name joints by their place in the skin: every JOINTS_0 entry turned around too.
+    for (const auto& mesh : gltf.meshes)
+        for (const auto& p : mesh.primitives) {
+            const tinygltf::Accessor& a = gltf.accessors[std::size_t(p.attributes.at("JOINTS_0"))];
+            const tinygltf::BufferView& v = gltf.bufferViews[std::size_t(a.bufferView)];
+            ASSERT_EQ(a.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
+            std::uint8_t* j =
+                gltf.buffers[std::size_t(v.buffer)].data.data() + v.byteOffset + a.byteOffset;
+            const std::size_t stride = v.byteStride ? v.byteStride : 4;
+            for (std::size_t i = 0; i < a.count; ++i)
+                for (int c = 0; c < 4; ++c)
+                    j[i * stride + std::size_t(c)] =
+                        std::uint8_t(n - 1 - j[i * stride + std::size_t(c)]);
+        }
+    const ImportResult imported = importGltf(parseGltf(glbBytes(gltf), true, "."), {});
+    const ModelHeader& h = original->instance.header();
+    ASSERT_EQ(int(imported.model.controllers.size()), h.boneControllerCount);
+    ASSERT_GT(h.boneControllerCount, 0);
+    for (int c = 0; c < h.boneControllerCount; ++c) {
+        const auto& record = *recordAt<BoneControllerRecord>(original->instance.modelData,
+                                                             h.boneControllerOffset, c);
+        const auto& bone =
+            *recordAt<BoneRecord>(original->instance.modelData, h.boneOffset, record.bone);
+        const mdl::ControllerDesc& got = imported.model.controllers[std::size_t(c)];
+        EXPECT_EQ(imported.model.bones[std::size_t(got.bone)].name, fieldName(bone.name, 32))
+            << "controller " << c;
+    }
 }
 
 } // namespace

@@ -58,9 +58,25 @@ TEST(ViewerModel, FramesAShotAndASheetShow) {
     SequenceFacts walk{"walk", 30, 5, 2}, still{"idle", 10, 1, 1};
     EXPECT_FLOAT_EQ(lastFrame(walk), 4.0f);
     EXPECT_FLOAT_EQ(lastFrame(still), 0.0f);
-    EXPECT_EQ(sheetFrames(walk, 4), (std::vector<float>{0, 1, 2, 3}));
-    EXPECT_EQ(sheetFrames(walk, 8), (std::vector<float>{0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f}));
-    EXPECT_EQ(sheetFrames(still, 3), (std::vector<float>{0, 0, 0}));
+    // First and last stored frame in every sheet; whole frames while there are enough of them.
+    const SequenceFacts four{"four", 10, 4, 1}, walk31{"walk", 10, 31, 1};
+    const struct {
+        const SequenceFacts& sequence;
+        int cells;
+        std::vector<float> frames;
+    } cases[] = {
+        {four, 4, {0, 1, 2, 3}},
+        {four, 2, {0, 3}},
+        {four, 3, {0, 2, 3}}, // 1.5 rounds up
+        {four, 1, {0}},
+        {walk, 5, {0, 1, 2, 3, 4}},
+        {walk, 9, {0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4}}, // more cells than frames
+        {walk31, 9, {0, 4, 8, 11, 15, 19, 23, 26, 30}},     // 3.75 apart, rounded
+        {still, 3, {0, 0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sheetFrames(c.sequence, c.cells), c.frames)
+            << c.sequence.name << " in " << c.cells;
     EXPECT_EQ(frameLabel(12.0f), "12");
     EXPECT_EQ(frameLabel(2.5f), "2.5");
     EXPECT_EQ(frameLabel(0.25f), "0.25");

@@ -208,7 +208,10 @@ TEST(ViewerMeshOverlays, UvEdgesOnceEachWhicheverWayTheyRun) {
 }
 
 TEST(ViewerScreenshot, NameFromModelSequenceAndFrame) {
-    EXPECT_EQ(screenshotName("homer.mdl", "walk", 12.7f), "homer-walk-12.png");
+    EXPECT_EQ(screenshotName("homer.mdl", "walk", 12.7f), "homer-walk-12.7.png");
+    // Shown as "frame 1.0", saved as frame 1.
+    EXPECT_EQ(screenshotName("homer.mdl", "idle", 0.96f), "homer-idle-1.png");
+    EXPECT_EQ(screenshotName("homer.mdl", "idle", 10.0f), "homer-idle-10.png");
     EXPECT_EQ(screenshotName("HOMER.MDL", "Look Around", 0.0f), "HOMER-Look_Around-0.png");
     EXPECT_EQ(screenshotName("a.mdl", "../x", 3.0f), "a-___x-3.png");
 }

@@ -42,6 +42,8 @@ TEST(TexturePages, EveryTextureIsReachableInsideAnyWindow) {
             int next = 0;
             for (const auto& page : pages) {
                 ASSERT_FALSE(page.empty());
+                const TextureCell* previous = nullptr;
+                int previousLabel = 0;
                 for (const TextureCell& c : page) {
                     EXPECT_EQ(c.texture, next++); // in order, none skipped
                     seen[std::size_t(c.texture)] += 1;
@@ -55,7 +57,26 @@ TEST(TexturePages, EveryTextureIsReachableInsideAnyWindow) {
                     EXPECT_GE(c.y, area.top);
                     EXPECT_LE(c.x + c.width, area.left + area.width);
                     EXPECT_LE(c.y + c.height, area.top + area.height);
-                    EXPECT_LE(int(c.label.size()) * browserCharWidth, std::max(area.width, 8));
+                    // The label: the name, then the size, each whole where the area is wide
+                    // enough for it, and never wider than the area.
+                    ASSERT_EQ(c.label.size(), 2u);
+                    const std::string size =
+                        std::to_string(t.width) + "x" + std::to_string(t.height);
+                    const std::size_t room =
+                        std::size_t(std::max(area.width / browserCharWidth, 1));
+                    EXPECT_EQ(c.label[0], t.name.substr(0, room));
+                    EXPECT_EQ(c.label[1], size.substr(0, room));
+                    int labelWidth = 0;
+                    for (const std::string& line : c.label) {
+                        EXPECT_LE(int(line.size()) * browserCharWidth, std::max(area.width, 8));
+                        labelWidth = std::max(labelWidth, int(line.size()) * browserCharWidth);
+                    }
+                    // The next cell of the row starts after this one's label: none covers
+                    // another's.
+                    if (previous && previous->y == c.y) {
+                        EXPECT_GE(c.x, previous->x + previousLabel);
+                    }
+                    previous = &c, previousLabel = labelWidth;
                     // The shape kept to within a pixel of rounding.
                     if (c.width > 1 && c.height > 1) {
                         EXPECT_NEAR(double(c.width) / c.height, double(t.width) / t.height,

@@ -47,7 +47,8 @@ std::string usageText() {
     return "usage: mdlconvert MODEL.mdl OUT.glb|OUT.gltf [--body N] [--skin N]\n"
            "                  [--controller SLOT=VALUE ...] [--mouth VALUE] [--blend N=VALUE ...]\n"
            "       mdlconvert CHARACTER.glb|CHARACTER.gltf OUT.mdl [--fps F]\n"
-           "                  [--sequence SLOT=NAME ...] [--texture-file] [--groups]\n";
+           "                  [--sequence SLOT=NAME ...] [--texture-file] [--groups]\n"
+           "                  [--height H | --scale S] [--max-triangles N]\n";
 }
 
 ParsedCommand parseCommand(const std::vector<std::string>& args) {
@@ -106,6 +107,21 @@ ParsedCommand parseCommand(const std::vector<std::string>& args) {
                     return fail("--fps " + v + ": frames per second from 1 to 1000");
                 o.fps = number;
                 importOption = true;
+            } else if (a == "--height") {
+                if (!parseFloat(v, number) || !(number > 0 && number <= 100000))
+                    return fail("--height " + v + ": a height in model units, above 0");
+                o.height = number;
+                importOption = true;
+            } else if (a == "--scale") {
+                if (!parseFloat(v, number) || !(number > 0 && number <= 100000))
+                    return fail("--scale " + v + ": a factor above 0 (1 keeps the file's units)");
+                o.scale = number;
+                importOption = true;
+            } else if (a == "--max-triangles") {
+                if (!parseInt(v, slot) || slot < 1)
+                    return fail("--max-triangles " + v + ": a number of triangles from 1");
+                o.maxTriangles = slot;
+                importOption = true;
             } else if (a == "--sequence") {
                 if (!parseSlotValue(v, 256, slot, value) || value.empty())
                     return fail("--sequence " + v + ": SLOT=NAME with a slot from 0 to 255");
@@ -121,6 +137,7 @@ ParsedCommand parseCommand(const std::vector<std::string>& args) {
         files.push_back(a);
     }
     if (files.size() != 2) return fail("two files are needed: the input and the output");
+    if (o.height && o.scale) return fail("--height and --scale: one or the other");
     o.input = files[0];
     o.output = files[1];
     const bool gltfIn = hasExtension(o.input, ".glb") || hasExtension(o.input, ".gltf");
@@ -128,7 +145,8 @@ ParsedCommand parseCommand(const std::vector<std::string>& args) {
     if (hasExtension(o.input, ".mdl") && gltfOut) {
         o.direction = Direction::toGltf;
         if (importOption)
-            return fail("--fps, --sequence, --texture-file and --groups are for .mdl output");
+            return fail("--fps, --sequence, --texture-file, --groups, --height, --scale and "
+                        "--max-triangles are for .mdl output");
     } else if (gltfIn && hasExtension(o.output, ".mdl")) {
         o.direction = Direction::fromGltf;
         if (exportOption)

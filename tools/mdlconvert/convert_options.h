@@ -25,6 +25,9 @@ struct ConvertOptions {
     std::vector<std::pair<int, std::string>> sequences; // slot, animation name
     bool textureFile = false;
     bool groups = false;
+    std::optional<float> height;     // --height H: stand H units tall
+    std::optional<float> scale;      // --scale S: the file's units times S
+    std::optional<int> maxTriangles; // --max-triangles N
 };
 
 struct ParsedCommand {

@@ -403,6 +403,7 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
     }
 
     // Every sequence, every stored frame, through the games' pose.
+    Value::Array sequenceList;
     applyControls(instance, options);
     computeBoneAdjust(instance);
     for (int s = 0; s < header.sequenceCount; ++s) {
@@ -470,6 +471,11 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
         extras["blendEnd"] = floatArray(sequence.blendEnd, 2);
         extras["group"] = Value(int(sequence.groupIndex));
         extras["index"] = Value(s);
+        // Also in the scene's list, by name: a tool that writes the file again may keep the
+        // scene's extras but not the animations' (Blender does).
+        Value::Object listed = extras;
+        listed["name"] = Value(animation.name);
+        sequenceList.emplace_back(std::move(listed));
         animation.extras = Value(std::move(extras));
         if (boneCount > 0) gltf.animations.push_back(animation);
     }
@@ -477,6 +483,7 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
         controllers[std::size_t(i)].Get<Value::Object>()["adjust"] =
             Value(double(instance.boneAdjust[i]));
     sceneExtras["controllers"] = Value(std::move(controllers));
+    sceneExtras["sequences"] = Value(std::move(sequenceList));
     gltf.scenes[0].extras = Value(std::move(sceneExtras));
 
     if (options.separateFiles) gltf.buffers[0].uri = options.fileStem + ".bin";

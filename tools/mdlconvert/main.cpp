@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
         options.sequences = o.sequences;
         options.textureFile = o.textureFile;
         options.groups = o.groups;
+        options.height = o.height;
+        options.scale = o.scale;
+        options.maxTriangles = o.maxTriangles;
         const ImportResult result = importGltf(loadGltfFile(o.input), options);
         writeImportedModel(result.model, o.output);
         std::printf("%s\n", describeImport(result, o.output).c_str());

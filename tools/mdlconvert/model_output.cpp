@@ -43,12 +43,19 @@ void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath
 
 std::string describeImport(const ImportResult& result, const std::string& mainPath) {
     const ImportReport& r = result.report;
-    return mainPath + ": " + std::to_string(r.joints) + " bones, " +
-           std::to_string(result.model.bodyParts.size()) + " body parts, " +
-           std::to_string(r.vertices) + " vertices (" + std::to_string(r.spreadVertices) +
-           " weighted to several joints, bound to their heaviest), " + std::to_string(r.sequences) +
-           " sequences from " + std::to_string(r.animations) + " animations, " +
-           std::to_string(r.textures) + " textures";
+    std::string text =
+        mainPath + ": " + std::to_string(r.joints) + " bones, " +
+        std::to_string(result.model.bodyParts.size()) + " body parts, " +
+        std::to_string(r.vertices) + " vertices (" + std::to_string(r.spreadVertices) +
+        " weighted to several joints, bound to their heaviest), " + std::to_string(r.sequences) +
+        " sequences from " + std::to_string(r.animations) + " animations, " +
+        std::to_string(r.textures) + " textures";
+    for (const std::string& line : r.slots) text += "\n" + line;
+    if (!r.changes.empty()) {
+        text += "\nchanged: ";
+        for (std::size_t i = 0; i < r.changes.size(); ++i) text += (i ? "; " : "") + r.changes[i];
+    }
+    return text;
 }
 
 } // namespace mdlconvert

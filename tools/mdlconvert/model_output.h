@@ -15,7 +15,8 @@ mdl::ModelFiles encodeImportedModel(const mdl::ModelDesc& model);
 // encodeImportedModel, then the files at mainPath and beside it.
 void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath);
 
-// "OUT.mdl: 28 bones, ..." the one line mdlconvert prints after an import.
+// What mdlconvert prints after an import: "OUT.mdl: 28 bones, ...", one line for each slot the
+// games play, and a "changed: ..." line of what was dropped, changed or approximated.
 std::string describeImport(const ImportResult& result, const std::string& mainPath);
 
 } // namespace mdlconvert

@@ -1,12 +1,16 @@
 // Reading a model's files and formatting mdlinfo's report.
 #include "tools/mdlinfo/model_report.h"
 
+#include "tools/mdlinfo/printable_text.h"
+
 #include "studio/keyframe_table.h"
+#include "studio/math.h"
 #include "studio/model_files.h"
 #include "studio/model_names.h"
 #include "studio/records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +26,19 @@ struct Report {
     std::FILE* stream = nullptr;
 };
 
+// A line is as long as it needs: an escaped name takes up to four characters per byte of its field.
 [[gnu::format(printf, 2, 3)]] void line(Report& out, const char* format, ...) {
-    char text[256];
-    va_list args;
+    std::string text(256, '\0');
+    va_list args, again;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    va_copy(again, args);
+    const int length = std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
+    text.resize(std::size_t(std::max(length, 0)));
+    if (length > 256) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
     if (out.stream) {
-        std::fputs(text, out.stream);
+        std::fputs(text.c_str(), out.stream);
         std::fputc('\n', out.stream);
     } else {
         *out.text += text;
@@ -50,9 +59,10 @@ void moreRows(Report& out, const char* indent, std::int32_t count, const char* w
     if (count > listedRows) line(out, "%s... %d more %s", indent, count - listedRows, what);
 }
 
-// A name field of a record: the text up to its first zero, or the whole field.
+// A name field of a record, as printed: the text up to its first zero, or the whole field, with
+// the bytes a terminal would act on escaped (printable_text.h).
 template <std::size_t N> std::string name(const char (&field)[N]) {
-    return std::string(field, strnlen(field, N));
+    return printableText(std::string_view(field, strnlen(field, N)));
 }
 
 FileRead readFile(const std::string& role, const std::string& path) {
@@ -263,12 +273,52 @@ namespace {
 void describeFiles(Report& out, const ModelRead& model) {
     line(out, "files:");
     for (const FileRead& f : model.files) {
+        const std::string path = printableText(f.path);
         if (f.found)
-            line(out, "  %-9s %-32s %9zu bytes", f.role.c_str(), f.path.c_str(), f.bytes.size());
+            line(out, "  %-9s %-32s %9zu bytes", f.role.c_str(), path.c_str(), f.bytes.size());
         else
-            line(out, "  %-9s %-32s %9s", f.role.c_str(), f.path.c_str(),
+            line(out, "  %-9s %-32s %9s", f.role.c_str(), path.c_str(),
                  f.problem.rfind("unable to open", 0) == 0 ? "missing" : "unreadable");
     }
+}
+
+// The extent of body 0's vertices in the rest pose (every bone at its default values), in the
+// model's axes: z up, x forward.
+void describeRestSize(Report& out, const std::uint8_t* file, const ModelHeader& h) {
+    std::vector<Mat3x4> rest(std::size_t(std::max(h.boneCount, 0)));
+    for (int b = 0; b < h.boneCount; ++b) {
+        const BoneRecord& bone = *recordAt<BoneRecord>(file, h.boneOffset, b);
+        Quat q;
+        anglesToQuat({bone.defaultValue[3], bone.defaultValue[4], bone.defaultValue[5]}, q);
+        Mat3x4 local;
+        quatToMatrix(q, local);
+        for (int i = 0; i < 3; ++i) local.m[i][3] = bone.defaultValue[i];
+        if (bone.parentBone >= 0)
+            concatTransforms(rest[std::size_t(bone.parentBone)], local, rest[std::size_t(b)]);
+        else
+            rest[std::size_t(b)] = local;
+    }
+    float low[3] = {INFINITY, INFINITY, INFINITY}, high[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (int p = 0; p < h.bodyPartCount; ++p) {
+        const BodyPartRecord& part = *recordAt<BodyPartRecord>(file, h.bodyPartOffset, p);
+        if (part.subModelCount < 1) continue;
+        const SubModelRecord& sub = *recordAt<SubModelRecord>(file, part.subModelOffset, 0);
+        for (int v = 0; v < sub.vertexCount; ++v) {
+            const PackedVec3& at = *recordAt<PackedVec3>(file, sub.vertexOffset, v);
+            Vec3 posed;
+            transformPoint({at.x, at.y, at.z}, rest[file[sub.vertexBoneOffset + v]], posed);
+            const float c[3] = {posed.x, posed.y, posed.z};
+            for (int i = 0; i < 3; ++i)
+                low[i] = std::min(low[i], c[i]), high[i] = std::max(high[i], c[i]);
+        }
+    }
+    if (!(low[0] <= high[0])) return line(out, "size at rest: no vertices");
+    line(out,
+         "size at rest: %.1f tall (z %.1f to %.1f), %.1f deep (x %.1f to %.1f), %.1f wide (y %.1f "
+         "to %.1f)",
+         double(high[2] - low[2]), double(low[2]), double(high[2]), double(high[0] - low[0]),
+         double(low[0]), double(high[0]), double(high[1] - low[1]), double(low[1]),
+         double(high[1]));
 }
 
 void describeModel(Report& out, const ModelRead& model) {
@@ -276,6 +326,7 @@ void describeModel(Report& out, const ModelRead& model) {
     const std::uint8_t* file = bytes.main.data();
     const ModelHeader& h = *recordAt<ModelHeader>(file, 0);
     line(out, "model: %s", name(h.name).c_str());
+    describeRestSize(out, file, h);
     describeBones(out, file, h);
     describeControllers(out, file, h);
     describeSequences(out, file, h);
