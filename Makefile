@@ -10,7 +10,7 @@ PACKAGE_BUILD ?= build-package
 # configure-tree DIR PRESET: configures DIR from the preset once; later builds let CMake re-run itself.
 configure-tree = @test -f $(1)/build.ninja || cmake --preset $(2) -B $(1) $(CMAKE_FLAGS)
 
-.PHONY: all deps deps-run configure configure-run build run test package uninstall clean
+.PHONY: all deps deps-run deps-web configure configure-run build run test package uninstall clean
 
 all: build
 
@@ -20,6 +20,10 @@ deps:
 
 deps-run:
 	@scripts/install-deps.sh run
+
+# The web page's group (emscripten, chromium, the browser driver); `make run` never needs it.
+deps-web:
+	@scripts/install-deps.sh web
 
 configure: deps
 	$(call configure-tree,$(BUILD),default)
@@ -49,6 +53,21 @@ test: build
 .PHONY: test-blender
 test-blender: build
 	ctest --test-dir $(BUILD) --output-on-failure -L blender
+
+# The web page (scripts/build-web.sh): both games built with emscripten into $(BUILD)/web, the default
+# assets of the lean native tree packed in. `make test-web` compares its pictures with the desktop's
+# in headless Chromium; `make bench-web` times it there.
+.PHONY: web test-web bench-web
+web: deps-web configure-run
+	cmake --build $(BUILD) --target default_assets
+	scripts/build-web.sh $(BUILD)
+
+test-web: web
+	cmake --build $(BUILD) --target mazerun mazetwin
+	scripts/test-web.sh $(BUILD)
+
+bench-web: web
+	scripts/bench-web.sh $(BUILD)
 
 # The Debian packages, quorvel and quorvel-tools, from a lean build with Debian's hardening flags:
 # $(PACKAGE_BUILD)/quorvel_<version>_<arch>.deb and quorvel-tools_<version>_<arch>.deb.

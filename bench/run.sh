@@ -41,8 +41,13 @@ suite "$bin/bench_load" "${cpu_flags[@]}"
 section "texture resampling"
 suite "$bin/bench_resample" "${cpu_flags[@]}"
 if [ -x "$bin/bench_convert" ]; then
-    section "mdlconvert, default model"
+    section "mdlconvert, default model and a 30,000-vertex character"
     suite "$bin/bench_convert" "${cpu_flags[@]}"
+fi
+if [ -x "$bin/bench_gltf_bounds" ]; then
+    # Each file takes a second or more: three repetitions are enough for a median.
+    section "mdlconvert, the costliest files the import accepts"
+    suite "$bin/bench_gltf_bounds" --benchmark_repetitions=3
 fi
 
 # A black root window, so a program's window reads black until its first frame arrives.

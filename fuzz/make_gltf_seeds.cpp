@@ -1,6 +1,7 @@
 // Writes the seed corpus of the glTF import target: our export of every fuzz seed model and of a
-// small default-character-like sample, each as a .glb and as a .gltf with its buffer inside the
-// JSON (a data URI), into OUTDIR/fuzz_gltf_import.
+// small default-character-like sample, each as a .glb, as a .gltf with its buffer inside the JSON
+// (a data URI), and as a .gltf with its buffer and pictures in files of their own (the target's
+// "\n#file NAME\n" parts), into OUTDIR/fuzz_gltf_import.
 #include "seed_models.h"
 
 #include "tools/mdlconvert/gltf_export.h"
@@ -35,6 +36,23 @@ int main(int argc, char** argv) {
         std::ostringstream json;
         writer.WriteGltfSceneToStream(&asset.gltf, json, false, false);
         std::ofstream(out / (name + ".gltf"), std::ios::binary) << json.str();
+
+        // The same with its files beside it: the buffer's data URI replaced by "in.bin".
+        mdlconvert::ExportOptions separate;
+        separate.separateFiles = true;
+        separate.fileStem = "in";
+        const mdlconvert::ExportedAsset files = mdlconvert::exportModel(*source, separate);
+        std::ostringstream separateJson;
+        writer.WriteGltfSceneToStream(&files.gltf, separateJson, false, false);
+        std::string text = separateJson.str();
+        const std::size_t at = text.find("data:application/octet-stream;base64,");
+        if (at == std::string::npos) continue;
+        text.replace(at, text.find('"', at) - at, "in.bin");
+        const auto& bin = files.gltf.buffers[0].data;
+        text += "\n#file in.bin\n" + std::string(bin.begin(), bin.end());
+        for (const auto& [file, png] : files.pictures)
+            text += "\n#file " + file + "\n" + std::string(png.begin(), png.end());
+        std::ofstream(out / (name + "-files.gltf"), std::ios::binary) << text;
     }
     return 0;
 }

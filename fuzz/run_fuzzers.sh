@@ -38,6 +38,7 @@ for target in "${targets[@]}"; do
         fuzz_model_*) dict=(-dict="$src/model.dict") ;;
         fuzz_jpeg) dict=(-dict="$src/jpeg.dict") ;;
         fuzz_bmp) dict=(-dict="$src/bmp.dict") ;;
+        fuzz_gltf_import) dict=(-dict="$src/gltf.dict") ;;
     esac
     echo "== $target for ${seconds}s"
     "$binary" "${dict[@]}" -max_total_time="$seconds" -timeout=3 -rss_limit_mb=4096 \

@@ -13,6 +13,22 @@ if(QUORVEL_MDLCONVERT)
         LIBS mdlconvert_lib LABELS e2e)
     add_dependencies(e2e_mdlconvert mdlconvert mdlinfo mdlview default_assets)
 
+    # The crafted files of the test helpers, refused with one line or converted (table-driven).
+    add_library(crafted_gltf STATIC ${PROJECT_SOURCE_DIR}/tests/support/crafted_gltf.cpp)
+    target_include_directories(crafted_gltf PUBLIC ${PROJECT_SOURCE_DIR}/tests/support
+                                                   ${PROJECT_SOURCE_DIR})
+    target_link_libraries(crafted_gltf PUBLIC mdlconvert_lib pictures)
+    quorvel_test(e2e_mdlconvert_crafted SOURCES mdlconvert_hostile_test.cpp
+        LIBS crafted_gltf studio LABELS e2e)
+    add_dependencies(e2e_mdlconvert_crafted mdlconvert mdlinfo)
+
+    # Our export recoded by glTF-Transform and gltfpack (quantized, meshopt, Draco).
+    quorvel_test(e2e_mdlconvert_recoded SOURCES mdlconvert_compressed_test.cpp
+        LIBS studio LABELS e2e)
+    target_compile_definitions(e2e_mdlconvert_recoded
+                               PRIVATE QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    add_dependencies(e2e_mdlconvert_recoded mdlconvert default_assets)
+
     # Characters from elsewhere (made in code) through the command line, posed against the tests'
     # own glTF skinning.
     quorvel_test(e2e_mdlconvert_characters SOURCES mdlconvert_characters_test.cpp

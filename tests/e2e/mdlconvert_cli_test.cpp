@@ -141,9 +141,9 @@ TEST_P(MdlconvertRefuses, WithOneLineAndStatusOne) {
     const Case& c = GetParam();
     ScratchDir dir("mdlconvert-cli");
     ASSERT_TRUE(writeBytes(dir.file(c.file), c.bytes()));
-    ExitResult result;
-    const std::string out =
-        runCommand({mdlconvert, dir.file(c.file), dir.file("out.mdl")}, {}, 60s, &result);
+    ChildProcess child({mdlconvert, dir.file(c.file), dir.file("out.mdl")});
+    const ExitResult result = child.wait(60s);
+    const std::string out = child.errorOutput(); // the one line goes to standard error
     EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
     EXPECT_EQ(result.status, 1) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
@@ -205,7 +205,7 @@ const Case cases[] = {
              data[m.bufferViews[std::size_t(m.accessors[1].bufferView)].byteOffset] = 200;
          }));
      },
-     "a vertex names a joint the skin lacks"},
+     "a vertex names joint 200; the skin has 3 joints"},
     {"GlbChunkPastTheEnd", "chunk.glb",
      [] {
          Bytes b = glb(character());

@@ -104,6 +104,11 @@ TEST_F(DebianPackages, ControlFieldsSplitGamesFromToolsAndNameOnlyRunTimeLibrari
     EXPECT_TRUE(std::regex_search(field("quorvel", "Depends"),
                                   std::regex(R"((^|, )libjpeg62-turbo( |,|$))")));
     EXPECT_EQ(field("quorvel-tools", "Section"), "graphics");
+    // mdlconvert's decoders of compressed glTF geometry and of pictures come along.
+    for (const char* library : {R"((^|, )libdraco[0-9]+( |,|$))", R"((^|, )libstb0( |,|$))",
+                                R"((^|, )libmeshoptimizer[0-9a-z]*( |,|$))"})
+        EXPECT_TRUE(std::regex_search(field("quorvel-tools", "Depends"), std::regex(library)))
+            << library;
 }
 
 // The changelog each package carries and its control file agree on the version (both come from

@@ -1,6 +1,8 @@
 // The glTF export: nodes, skin, meshes, materials and animations of a loaded studio model.
 #include "tools/mdlconvert/gltf_export.h"
 
+#include "tools/mdlconvert/gltf_load.h"
+
 #include "studio/mesh_prepare.h"
 #include "studio/pose.h"
 #include "tools/pictures/png_writer.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -305,8 +308,9 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
         image.mimeType = "image/png";
         std::vector<std::uint8_t> png = texturePng(texture);
         if (options.separateFiles) {
-            image.uri = options.fileStem + "_" + std::to_string(index) + ".png";
-            asset.pictures.emplace_back(image.uri, std::move(png));
+            const std::string file = options.fileStem + "_" + std::to_string(index) + ".png";
+            image.uri = percentEncoded(file);
+            asset.pictures.emplace_back(file, std::move(png));
         } else {
             image.bufferView = buffer.view(png.data(), png.size());
         }
@@ -486,7 +490,7 @@ ExportedAsset exportModel(SourceModel& model, const ExportOptions& options) {
     sceneExtras["sequences"] = Value(std::move(sequenceList));
     gltf.scenes[0].extras = Value(std::move(sceneExtras));
 
-    if (options.separateFiles) gltf.buffers[0].uri = options.fileStem + ".bin";
+    if (options.separateFiles) gltf.buffers[0].uri = percentEncoded(options.fileStem + ".bin");
     return asset;
 }
 
@@ -514,11 +518,11 @@ bool writeAsset(const ExportedAsset& asset, const std::string& path, std::string
     }
     const std::string folder =
         path.find('/') == std::string::npos ? std::string() : path.substr(0, path.rfind('/') + 1);
-    for (const auto& [uri, png] : asset.pictures) {
-        std::ofstream out(folder + uri, std::ios::binary);
+    for (const auto& [file, png] : asset.pictures) {
+        std::ofstream out(folder + file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         if (!out.flush()) {
-            error = "unable to write " + folder + uri;
+            error = "unable to write " + folder + file;
             return false;
         }
     }
@@ -527,6 +531,19 @@ bool writeAsset(const ExportedAsset& asset, const std::string& path, std::string
     if (!writer.WriteGltfSceneToFile(&asset.gltf, path, false, false, true, false)) {
         error = "unable to write " + path;
         return false;
+    }
+    // tinygltf writes each buffer under its URI as it stands: the file takes its decoded name.
+    for (const tinygltf::Buffer& buffer : asset.gltf.buffers) {
+        const std::string file = std::filesystem::path(path).stem().string() + ".bin";
+        if (buffer.uri.empty() || buffer.uri == file || percentEncoded(file) != buffer.uri)
+            continue;
+        std::error_code failed;
+        std::filesystem::rename((folder.empty() ? "./" : folder) + buffer.uri, folder + file,
+                                failed);
+        if (failed) {
+            error = "unable to write " + folder + file;
+            return false;
+        }
     }
     return true;
 }

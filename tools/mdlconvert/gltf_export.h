@@ -35,7 +35,8 @@ struct ExportOptions {
 
 struct ExportedAsset {
     tinygltf::Model gltf;
-    // With separateFiles: the PNG files to write beside the .gltf, by URI.
+    // With separateFiles: the PNG files to write beside the .gltf, by file name (the images' URIs
+    // are these names percent-encoded).
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> pictures;
 };
 

@@ -1,4 +1,5 @@
-// What our own export keeps in `extras`, read back: numbers, six-channel arrays and flags, each
+// What our own export keeps in `extras`, read back: numbers (finite and within 1e9 either way; any
+// other is taken as absent), six-channel arrays and flags, each
 // only when it is there, of its type, and finite; and names clipped to the format's room.
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "tools/mdlconvert/import_materials.h"
 
 #include "studio/records.h"
+#include "tools/mdlconvert/gltf_pictures.h"
 #include "tools/mdlconvert/import_extras.h"
 #include "tools/mdlconvert/texture_palette.h"
 
@@ -10,26 +11,6 @@
 #include <set>
 
 namespace mdlconvert::importing {
-
-std::vector<std::uint8_t> pictureRgba(const tinygltf::Image& image) {
-    const int w = image.width, h = image.height, comps = image.component;
-    if (w < 1 || h < 1 || comps < 1 || comps > 4 || (image.bits != 8 && image.bits != 16))
-        fail("image \"" + image.name + "\" has no usable pixels");
-    const std::size_t texels = std::size_t(w) * std::size_t(h);
-    const std::size_t bytesPer = std::size_t(image.bits / 8);
-    if (image.image.size() < texels * std::size_t(comps) * bytesPer)
-        fail("image \"" + image.name + "\" has fewer pixels than its size");
-    std::vector<std::uint8_t> rgba(texels * 4, 255);
-    for (std::size_t i = 0; i < texels; ++i)
-        for (int c = 0; c < 4; ++c) {
-            const int from = comps >= 3 ? std::min(c, comps - 1) : (c < 3 ? 0 : comps - 1);
-            if (c == 3 && comps != 2 && comps != 4) continue;
-            // 16-bit samples are big-endian: their high byte comes first.
-            rgba[i * 4 + std::size_t(c)] =
-                image.image[(i * std::size_t(comps) + std::size_t(from)) * bytesPer];
-        }
-    return rgba;
-}
 
 double linearFromSrgb(double v) {
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -114,17 +95,21 @@ int addMaterial(const tinygltf::Model& m, int material, ImportWork& work, mdl::M
         const int t = mat.pbrMetallicRoughness.baseColorTexture.index;
         if (t >= 0) {
             if (std::size_t(t) >= m.textures.size()) fail("material names a missing texture");
-            const int source = m.textures[std::size_t(t)].source;
+            const tinygltf::Texture& gltfTexture = m.textures[std::size_t(t)];
+            const int source = gltfTexture.source;
+            if (source < 0)
+                for (const char* only :
+                     {"EXT_texture_webp", "KHR_texture_basisu", "EXT_texture_avif"})
+                    if (gltfTexture.extensions.count(only))
+                        fail("texture " + std::to_string(t) + " has its picture only in " + only +
+                             ", which mdlconvert does not decode");
             if (source < 0 || std::size_t(source) >= m.images.size())
                 fail("texture " + std::to_string(t) + " names a missing image");
             const tinygltf::Image& image = m.images[std::size_t(source)];
-            if ((work.texels += std::size_t(image.width) * std::size_t(image.height)) >
-                maxTexelsReduced)
-                fail("the materials' pictures hold more than " +
-                     std::to_string(maxTexelsReduced >> 20) + "M texels in all");
-            rgba = pictureRgba(image);
-            width = image.width;
-            height = image.height;
+            Picture picture = decodePicture(m, source, work.texels);
+            rgba = std::move(picture.rgba);
+            width = picture.width;
+            height = picture.height;
             if (texture.name.empty()) texture.name = image.name;
         }
         if (flag(mat.extras, "chrome")) texture.flags |= textureChrome;

@@ -16,9 +16,6 @@
 
 namespace mdlconvert::importing {
 
-// The picture's texels as 8-bit RGBA, top row first.
-std::vector<std::uint8_t> pictureRgba(const tinygltf::Image& image);
-
 // What the base colour texture's coordinates go through: TEXCOORD_<texCoord>, then the matrix of
 // KHR_texture_transform (u' = m[0] . (u, v, 1), v' = m[1] . (u, v, 1)).
 struct UvTransform {

@@ -170,6 +170,11 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
             return it == p.attributes.end() ? -1 : it->second;
         };
         if (attribute("POSITION") < 0) fail("a primitive has no POSITION");
+        if (const int a = attribute("POSITION");
+            std::size_t(a) < m.accessors.size() &&
+            (work.vertices += m.accessors[std::size_t(a)].count) > maxVerticesRead)
+            fail("the meshes hold more than " + std::to_string(maxVerticesRead) +
+                 " vertices in all, too many to import (simplify the character first)");
         if (use.skin >= 0 && (attribute("JOINTS_0") < 0 || attribute("WEIGHTS_0") < 0))
             fail("a skinned primitive has no JOINTS_0 or WEIGHTS_0");
         if (!p.targets.empty()) ++notes.morphTargets;
@@ -211,12 +216,15 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
             const std::string j = "JOINTS_" + std::to_string(set),
                               w = "WEIGHTS_" + std::to_string(set);
             if (attribute(j) < 0 || attribute(w) < 0) break;
-            joints.push_back(readAccessor(m, attribute(j), 4, work));
+            joints.push_back(readJoints(m, attribute(j), j, work));
             weights.push_back(readAccessor(m, attribute(w), 4, work, true));
             sameCount(joints.back(), 4, j);
             sameCount(weights.back(), 4, w);
         }
         prim.triangles = primitiveTriangles(m, p, count, work);
+        if ((work.triangles += prim.triangles.size() / 3) > maxTrianglesRead)
+            fail("the meshes hold more than " + std::to_string(maxTrianglesRead) +
+                 " triangles in all, too many to import (simplify the character first)");
 
         prim.positions.resize(count * 3);
         if (!normals.empty()) prim.normals.resize(count * 3);
@@ -234,7 +242,9 @@ SourceMesh readMesh(const tinygltf::Model& m, const MeshUse& use, const Skeleton
                         const double j = joints[set][v * 4 + c];
                         if (!(w > 0)) continue;
                         if (!(j >= 0 && j < double(boneOfJoint.size())))
-                            fail("a vertex names a joint the skin lacks");
+                            fail("a vertex names joint " + std::to_string(std::int64_t(j)) +
+                                 "; the skin has " + std::to_string(boneOfJoint.size()) +
+                                 " joints");
                         const int bone = boneOfJoint[std::size_t(j)];
                         const auto same =
                             std::find_if(weighted.begin(), weighted.end(),

@@ -35,8 +35,11 @@ std::vector<int> parentsOf(const tinygltf::Model& m) {
         for (int c : m.nodes[i].children) {
             if (c < 0 || std::size_t(c) >= m.nodes.size())
                 fail("node " + std::to_string(i) + " names a missing child");
-            if (parent[std::size_t(c)] != -1 || std::size_t(c) == i)
-                fail("node " + std::to_string(c) + " has more than one parent");
+            if (std::size_t(c) == i)
+                fail("node " + std::to_string(c) + " names itself as its child");
+            if (parent[std::size_t(c)] != -1)
+                fail("node " + std::to_string(c) + " has more than one parent (nodes " +
+                     std::to_string(parent[std::size_t(c)]) + " and " + std::to_string(i) + ")");
             parent[std::size_t(c)] = int(i);
         }
     // No cycles: each chain of parents is walked once, up to a node already known to end.

@@ -1,7 +1,8 @@
 // mdlconvert: a studio model to glTF 2.0 (MODEL.mdl OUT.glb|OUT.gltf) or a glTF character to a
 // studio model (CHARACTER.glb|.gltf OUT.mdl). Exit status: 0 done, 1 a file that cannot be read,
-// converted or written (one line saying why), 2 a wrong command line or a skin family the model
-// does not have.
+// converted or written (one line on standard error, "mdlconvert: FILE: reason"), 2 a wrong command
+// line or a skin family the model does not have. Every failure of the import, whatever raised it,
+// ends in that one line.
 #include "tools/mdlconvert/convert_options.h"
 #include "tools/mdlconvert/gltf_export.h"
 #include "tools/mdlconvert/gltf_import.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         const ExportedAsset asset = exportModel(*model, options);
         std::string error;
         if (!writeAsset(asset, o.output, error)) {
-            std::printf("%s\n", error.c_str());
+            std::fprintf(stderr, "mdlconvert: %s\n", error.c_str());
             return 1;
         }
         std::printf("%s: %zu joints, %zu animations, %zu materials\n", o.output.c_str(),
@@ -61,14 +62,21 @@ int main(int argc, char** argv) {
         options.height = o.height;
         options.scale = o.scale;
         options.maxTriangles = o.maxTriangles;
-        const ImportResult result = importGltf(loadGltfFile(o.input), options);
+        ImportResult result = importGltf(loadGltfFile(o.input), options);
+        fitSequenceBlocks(result);
         writeImportedModel(result.model, o.output);
         std::printf("%s\n", describeImport(result, o.output).c_str());
+    } catch (const OutputError& e) { // names the file it could not write
+        std::fprintf(stderr, "mdlconvert: %s\n", e.what());
+        return 1;
     } catch (const ConvertError& e) {
-        std::printf("%s: %s\n", o.input.c_str(), e.what());
+        std::fprintf(stderr, "mdlconvert: %s: %s\n", o.input.c_str(), e.what());
         return 1;
     } catch (const std::bad_alloc&) {
-        std::printf("%s: out of memory\n", o.input.c_str());
+        std::fprintf(stderr, "mdlconvert: %s: out of memory\n", o.input.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mdlconvert: %s: %s\n", o.input.c_str(), e.what());
         return 1;
     }
     return 0;

@@ -12,6 +12,11 @@ namespace mdlconvert {
 // (the writer's or the validator's reason).
 mdl::ModelFiles encodeImportedModel(const mdl::ModelDesc& model);
 
+// A sequence whose values would lie past the reach of the format's 16-bit run offsets (a long
+// capture of many joints) resampled to the most frames that fit, over the same time; each such
+// change added to the report's changes.
+void fitSequenceBlocks(ImportResult& result);
+
 // encodeImportedModel, then the files at mainPath and beside it.
 void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath);
 
