@@ -18,8 +18,8 @@ namespace gltfreference {
 
 using Point = std::array<double, 3>;
 
-// How a vertex's weights are used: all of them as glTF skins, or only the heaviest joint (the
-// format binds each vertex to one bone; this isolates how the pose is carried from that binding).
+// How a vertex's weights are used: all of them as glTF skins, or only the heaviest joint (what a
+// binding of each vertex to one joint would give; for comparison).
 enum class Weights { all, heaviest };
 
 class SkinnedScene {
