@@ -139,6 +139,27 @@ TEST(MdlconvertCharacters, CountsTheVerticesWeightedToSeveralJointsAmongTheModel
     // 17 rings of 8; all but the first and last ring lie between two joints.
     EXPECT_NE(r.out.find(" 136 vertices (120 weighted to several joints"), std::string::npos)
         << r.out;
+    // They follow blend bones, counted alike in the counts and in what changed.
+    std::smatch counts, changed;
+    ASSERT_TRUE(std::regex_search(
+        r.out, counts,
+        std::regex(
+            "4 bones and ([0-9]+) blend bones, .* \\(120 weighted to several joints: ([0-9]+) "
+            "on blend bones, the others on their heaviest")))
+        << r.out;
+    ASSERT_TRUE(std::regex_search(r.out, changed,
+                                  std::regex("([0-9]+) blend bones added after the 4 bones, "
+                                             "following the blend of their joints: ([0-9]+) of "
+                                             "the 120 vertices weighted to several joints")))
+        << r.out;
+    EXPECT_EQ(counts[1], changed[1]);
+    EXPECT_EQ(counts[2], changed[2]);
+    EXPECT_GT(std::stoi(counts[1]), 0);
+    EXPECT_LE(std::stoi(counts[1]), 128 - 4);
+    EXPECT_GT(std::stoi(counts[2]), 0);
+    EXPECT_LE(std::stoi(counts[2]), 120);
+    RecordProperty("blend bones", counts[1].str());
+    RecordProperty("vertices on blend bones", counts[2].str());
 }
 
 TEST(MdlconvertCharacters, SaysInOneLineWhatWasDroppedOrChanged) {
