@@ -274,6 +274,32 @@ TEST(MdlconvertCli, SplitsAMeshTooBigForOneSubmodelIntoBodyParts) {
     EXPECT_NE(info.find("body 2                          54 vertices"), std::string::npos) << info;
 }
 
+// Names in a stranger's file reach the terminal escaped, on standard output and standard error
+// alike: no escape sequence, no bell, and no line of the file's own making.
+TEST(MdlconvertCli, PrintsTheFilesNamesWithTerminalControlsEscaped) {
+    ScratchDir dir("mdlconvert-cli");
+    tinygltf::Model m = character();
+    m.animations[0].name = "Wave\x1b]0;owned\x07\nmdlconvert: done";
+    ASSERT_TRUE(writeBytes(dir.file("names.glb"), glb(m)));
+    const auto run = [&](const std::vector<std::string>& extra, int status) {
+        std::vector<std::string> argv{mdlconvert, dir.file("names.glb"), dir.file("names.mdl")};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ChildProcess child(argv, dir.path().string(), {});
+        const ExitResult r = child.wait(60s);
+        EXPECT_TRUE(r.exited && r.status == status) << child.output() << child.errorOutput();
+        return child.output() + child.errorOutput();
+    };
+    for (const std::string& printed :
+         {run({"--sequence", "3=Wave\x1b]0;owned\x07\nmdlconvert: done"}, 0),
+          run({"--sequence", "3=nosuch"}, 1)}) {
+        EXPECT_EQ(printed.find('\x1b'), std::string::npos) << printed;
+        EXPECT_EQ(printed.find('\x07'), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("\nmdlconvert: done"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("Wave\\x1b]0;owned\\x07\\x0amdlconvert: done"), std::string::npos)
+            << printed;
+    }
+}
+
 TEST(MdlconvertCli, WrongCommandLinesEndWithStatusTwo) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"a.mdl"},
                                                  {"a.mdl", "b.mdl"},

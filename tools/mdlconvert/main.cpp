@@ -7,10 +7,22 @@
 #include "tools/mdlconvert/gltf_export.h"
 #include "tools/mdlconvert/gltf_import.h"
 #include "tools/mdlconvert/model_output.h"
+#include "tools/text/printable_text.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <string>
+
+namespace {
+
+// Reasons can quote a stranger's names (animations, images, nodes): what a terminal would act on
+// is escaped, and a line break inside a name cannot start a line of its own.
+void printError(const std::string& reason) {
+    std::fprintf(stderr, "mdlconvert: %s\n", tooltext::printableText(reason).c_str());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace mdlconvert;
@@ -67,16 +79,16 @@ int main(int argc, char** argv) {
         writeImportedModel(result.model, o.output);
         std::printf("%s\n", describeImport(result, o.output).c_str());
     } catch (const OutputError& e) { // names the file it could not write
-        std::fprintf(stderr, "mdlconvert: %s\n", e.what());
+        printError(e.what());
         return 1;
     } catch (const ConvertError& e) {
-        std::fprintf(stderr, "mdlconvert: %s: %s\n", o.input.c_str(), e.what());
+        printError(o.input + ": " + e.what());
         return 1;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "mdlconvert: %s: out of memory\n", o.input.c_str());
+        printError(o.input + ": out of memory");
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "mdlconvert: %s: %s\n", o.input.c_str(), e.what());
+        printError(o.input + ": " + e.what());
         return 1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "studio/model_files.h"
 #include "studio/model_names.h"
 #include "studio/records.h"
+#include "tools/text/printable_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,10 +218,12 @@ void writeImportedModel(const mdl::ModelDesc& model, const std::string& mainPath
     }
 }
 
+// Each line escaped on its own: the slot and change lines quote the file's names.
 std::string describeImport(const ImportResult& result, const std::string& mainPath) {
+    using tooltext::printableText;
     const ImportReport& r = result.report;
     std::string text =
-        mainPath + ": " + std::to_string(r.joints) + " bones" +
+        printableText(mainPath) + ": " + std::to_string(r.joints) + " bones" +
         (r.blendBones > 0 ? " and " + std::to_string(r.blendBones) + " blend bones" : "") + ", " +
         std::to_string(result.model.bodyParts.size()) + " body parts, " +
         std::to_string(r.vertices) + " vertices (" + std::to_string(r.spreadVertices) +
@@ -230,10 +233,11 @@ std::string describeImport(const ImportResult& result, const std::string& mainPa
                               : "") +
         "), " + std::to_string(r.sequences) + " sequences from " + std::to_string(r.animations) +
         " animations, " + std::to_string(r.textures) + " textures";
-    for (const std::string& line : r.slots) text += "\n" + line;
+    for (const std::string& line : r.slots) text += "\n" + printableText(line);
     if (!r.changes.empty()) {
         text += "\nchanged: ";
-        for (std::size_t i = 0; i < r.changes.size(); ++i) text += (i ? "; " : "") + r.changes[i];
+        for (std::size_t i = 0; i < r.changes.size(); ++i)
+            text += (i ? "; " : "") + printableText(r.changes[i]);
     }
     return text;
 }

@@ -2,7 +2,7 @@
 // Exit status: 0 for a valid model, 1 for a model the game would refuse or a file it cannot read
 // (the reason on standard error, after "mdlinfo: "), 2 for a wrong command line.
 #include "tools/mdlinfo/model_report.h"
-#include "tools/mdlinfo/printable_text.h"
+#include "tools/text/printable_text.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::printf("verdict: invalid\n");
         std::fflush(stdout);
         // The reason names a file by the path given, which may hold any byte.
-        std::fprintf(stderr, "mdlinfo: %s\n", mdlinfo::printableText(*problem).c_str());
+        std::fprintf(stderr, "mdlinfo: %s\n", tooltext::printableText(*problem).c_str());
         return 1;
     }
     mdlinfo::writeModel(model, stdout);

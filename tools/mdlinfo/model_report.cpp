@@ -1,7 +1,7 @@
 // Reading a model's files and formatting mdlinfo's report.
 #include "tools/mdlinfo/model_report.h"
 
-#include "tools/mdlinfo/printable_text.h"
+#include "tools/text/printable_text.h"
 
 #include "studio/keyframe_table.h"
 #include "studio/math.h"
@@ -16,6 +16,8 @@
 #include <cstring>
 
 namespace mdlinfo {
+
+using tooltext::printableText;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace mdlinfo {
+namespace tooltext {
 
 // text with every byte that is not printable written as \xNN (two lower-case hex digits): the C0
 // controls, DEL, bytes that are not part of well-formed UTF-8 and the C1 controls (U+0080 to
@@ -14,4 +14,4 @@ namespace mdlinfo {
 // Printable ASCII and well-formed UTF-8 of other characters stay as they are.
 std::string printableText(std::string_view text);
 
-} // namespace mdlinfo
+} // namespace tooltext

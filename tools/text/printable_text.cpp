@@ -1,9 +1,9 @@
 // Escaping the bytes of a name that a terminal would act on instead of showing.
-#include "tools/mdlinfo/printable_text.h"
+#include "tools/text/printable_text.h"
 
 #include <cstdint>
 
-namespace mdlinfo {
+namespace tooltext {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::string printableText(std::string_view text) {
     return out;
 }
 
-} // namespace mdlinfo
+} // namespace tooltext
