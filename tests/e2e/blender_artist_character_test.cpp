@@ -6,6 +6,8 @@
 // foreign_character.h.
 #include "foreign_character.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace foreign;
@@ -35,6 +37,11 @@ struct File {
 };
 const File files[] = {{"metres", QUORVEL_BLENDER_ARTIST, &metres},
                       {"centimetres", QUORVEL_BLENDER_ARTIST_CM, &centimetres}};
+
+// The test's name says which file: no byte dump of the record in ctest's list.
+void PrintTo(const File& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class BlenderArtistCharacter : public ::testing::TestWithParam<File> {};
 
