@@ -2,6 +2,7 @@
 #include "tools/mdlconvert/gltf_decompress.h"
 
 #include "tools/mdlconvert/gltf_load.h"
+#include "tools/mdlconvert/import_accessors.h"
 
 #include <draco/compression/decode.h>
 #include <meshoptimizer.h>
@@ -108,22 +109,6 @@ void decodeMeshoptView(tinygltf::Model& m, std::size_t index, const Value& ext,
     view.extensions.erase("EXT_meshopt_compression");
 }
 
-int componentBytes(int type) {
-    switch (type) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        return 1;
-    case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-        return 2;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // One number into the accessor's component type, as it is (no normalisation either way).
 void putComponent(unsigned char* p, int type, double v) {
     switch (type) {
@@ -208,7 +193,7 @@ void decodeDracoPrimitive(tinygltf::Model& m, std::size_t meshIndex, std::size_t
             mesh->GetAttributeByUniqueId(std::uint32_t(id.GetNumberAsInt()));
         tinygltf::Accessor& a = m.accessors[std::size_t(accessor)];
         const int comps = tinygltf::GetNumComponentsInType(std::uint32_t(a.type));
-        const int size = componentBytes(a.componentType);
+        const int size = importing::componentSize(a.componentType);
         if (!attr || comps < 1 || size == 0 || attr->num_components() < 1)
             throw ConvertError(what + " has no usable attribute " + name.substr(0, 32));
         if (a.count != points)
