@@ -9,15 +9,15 @@ if(QUORVEL_MDLCONVERT)
                      ${RUN_DIR} ${CMAKE_CURRENT_BINARY_DIR}/gltf_exports)
     set_tests_properties(gltf_validator.exports PROPERTIES LABELS e2e TIMEOUT 300)
 
-    quorvel_test(e2e_mdlconvert SOURCES mdlconvert_cli_test.cpp mdlconvert_pictures_test.cpp
-        LIBS mdlconvert_lib LABELS e2e)
-    add_dependencies(e2e_mdlconvert mdlconvert mdlinfo mdlview default_assets)
-
     # The crafted files of the test helpers, refused with one line or converted (table-driven).
     add_library(crafted_gltf STATIC ${PROJECT_SOURCE_DIR}/tests/support/crafted_gltf.cpp)
     target_include_directories(crafted_gltf PUBLIC ${PROJECT_SOURCE_DIR}/tests/support
                                                    ${PROJECT_SOURCE_DIR})
     target_link_libraries(crafted_gltf PUBLIC mdlconvert_lib pictures)
+
+    quorvel_test(e2e_mdlconvert SOURCES mdlconvert_cli_test.cpp mdlconvert_pictures_test.cpp
+        LIBS mdlconvert_lib crafted_gltf LABELS e2e)
+    add_dependencies(e2e_mdlconvert mdlconvert mdlinfo mdlview default_assets)
     quorvel_test(e2e_mdlconvert_crafted SOURCES mdlconvert_hostile_test.cpp
         LIBS crafted_gltf studio LABELS e2e)
     add_dependencies(e2e_mdlconvert_crafted mdlconvert mdlinfo)

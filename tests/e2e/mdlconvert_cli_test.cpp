@@ -1,6 +1,7 @@
 // mdlconvert run as a user runs it, on glTF files that the studio format cannot hold or that are
 // malformed on purpose: each ends with one line naming the problem and status 1, never a crash.
-// The files are made here with tinygltf from a small skinned character, then spoiled.
+// The files are made with tinygltf from the test helpers' small skinned character, then spoiled.
+#include "crafted_gltf.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -18,115 +19,12 @@ namespace {
 
 const std::string mdlconvert = QUORVEL_BIN_DIR "/mdlconvert";
 
-template <class T>
-int addAccessor(tinygltf::Model& m, const std::vector<T>& values, int componentType, int type,
-                std::size_t count) {
-    auto& data = m.buffers[0].data;
-    while (data.size() % 4) data.push_back(0);
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = data.size();
-    view.byteLength = values.size() * sizeof(T);
-    const auto* p = reinterpret_cast<const unsigned char*>(values.data());
-    data.insert(data.end(), p, p + view.byteLength);
-    m.bufferViews.push_back(view);
-    tinygltf::Accessor a;
-    a.bufferView = int(m.bufferViews.size() - 1);
-    a.componentType = componentType;
-    a.type = type;
-    a.count = count;
-    m.accessors.push_back(a);
-    return int(m.accessors.size() - 1);
-}
-
-// A chain of `joints` joints and `triangles` separate triangles on the first one, with a
-// two-key animation "Wave" turning the last joint.
-tinygltf::Model character(int joints = 3, int triangles = 4) {
-    tinygltf::Model m;
-    m.asset.version = "2.0";
-    m.buffers.emplace_back();
-    for (int j = 0; j < joints; ++j) {
-        tinygltf::Node n;
-        n.name = "joint" + std::to_string(j);
-        n.translation = {0, j == 0 ? 0.0 : 10.0, 0};
-        if (j + 1 < joints) n.children = {j + 1};
-        m.nodes.push_back(n);
-    }
-    std::vector<float> positions, weights;
-    std::vector<std::uint8_t> jointIndices;
-    std::vector<std::uint16_t> indices;
-    for (int t = 0; t < triangles; ++t)
-        for (int c = 0; c < 3; ++c) {
-            positions.insert(positions.end(), {float(t) + (c == 1), float(c == 2), float(t % 7)});
-            jointIndices.insert(jointIndices.end(), {0, 0, 0, 0});
-            weights.insert(weights.end(), {1, 0, 0, 0});
-            indices.push_back(std::uint16_t(t * 3 + c));
-        }
-    const std::size_t vertices = positions.size() / 3;
-    tinygltf::Primitive p;
-    p.mode = TINYGLTF_MODE_TRIANGLES;
-    p.attributes["POSITION"] =
-        addAccessor(m, positions, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertices);
-    m.accessors.back().minValues = {-1e6, -1e6, -1e6};
-    m.accessors.back().maxValues = {1e6, 1e6, 1e6};
-    p.attributes["JOINTS_0"] = addAccessor(m, jointIndices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                           TINYGLTF_TYPE_VEC4, vertices);
-    p.attributes["WEIGHTS_0"] =
-        addAccessor(m, weights, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, vertices);
-    p.indices = addAccessor(m, indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                            TINYGLTF_TYPE_SCALAR, indices.size());
-    tinygltf::Mesh mesh;
-    mesh.name = "body";
-    mesh.primitives.push_back(p);
-    m.meshes.push_back(mesh);
-    tinygltf::Skin skin;
-    for (int j = 0; j < joints; ++j) skin.joints.push_back(j);
-    m.skins.push_back(skin);
-    tinygltf::Node body;
-    body.name = "body";
-    body.mesh = 0;
-    body.skin = 0;
-    m.nodes.push_back(body);
-    tinygltf::Animation wave;
-    wave.name = "Wave";
-    tinygltf::AnimationSampler sampler;
-    sampler.input = addAccessor(m, std::vector<float>{0, 1}, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                TINYGLTF_TYPE_SCALAR, 2);
-    m.accessors.back().minValues = {0};
-    m.accessors.back().maxValues = {1};
-    sampler.output = addAccessor(m, std::vector<float>{0, 0, 0, 1, 0, 0, 0.7071f, 0.7071f},
-                                 TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4, 2);
-    wave.samplers.push_back(sampler);
-    tinygltf::AnimationChannel channel;
-    channel.sampler = 0;
-    channel.target_node = joints - 1;
-    channel.target_path = "rotation";
-    wave.channels.push_back(channel);
-    m.animations.push_back(wave);
-    m.scenes.emplace_back();
-    m.scenes[0].nodes = {0, joints};
-    m.defaultScene = 0;
-    return m;
-}
-
-std::string json(const tinygltf::Model& m) {
-    tinygltf::TinyGLTF writer;
-    std::ostringstream out;
-    writer.WriteGltfSceneToStream(&m, out, false, false);
-    return out.str();
-}
-
-Bytes glb(const tinygltf::Model& m) {
-    tinygltf::TinyGLTF writer;
-    std::ostringstream out;
-    writer.WriteGltfSceneToStream(&m, out, false, true);
-    const std::string s = out.str();
-    return {s.begin(), s.end()};
-}
-
-Bytes text(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+using craftedgltf::addAccessor;
+using craftedgltf::Bytes;
+using craftedgltf::character;
+using craftedgltf::glb;
+using craftedgltf::json;
+using craftedgltf::text;
 
 struct Case {
     const char* name;
