@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 using namespace testsupport;
@@ -32,6 +33,10 @@ struct Case {
     std::function<Bytes()> bytes;
     const char* says; // part of the one line
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MdlconvertRefuses : public ::testing::TestWithParam<Case> {};
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 using namespace testsupport;
 
@@ -24,6 +25,10 @@ struct Recoding {
     const char* name;
     std::vector<std::string> command; // IN and OUT stand for the files
 };
+
+void PrintTo(const Recoding& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecodedExport : public ::testing::TestWithParam<Recoding> {};
 
