@@ -3,6 +3,7 @@
 // 1 and no model written; each file it accepts gives a model the games' validator loads, with
 // every posed vertex finite, and (where the kind has a plain twin) posed like the plain file's.
 #include "crafted_gltf.h"
+#include "posed_model.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -39,29 +40,7 @@ Outcome convert(const std::string& input, const std::string& output) {
 
 // Every vertex of body 0 posed at the rest of sequence 0 frame 0, in model space.
 std::vector<Vec3> restVertices(const std::string& path) {
-    ModelInstance instance;
-    const Bytes main = readBytes(path);
-    if (const auto problem = loadModelFromBytes(instance, main, {}, {}, nameTexturesWithoutGl)) {
-        ADD_FAILURE() << path << ": " << problem->reason;
-        return {};
-    }
-    instance.selectSequence(0);
-    instance.frame = 0;
-    setupBones(instance);
-    std::vector<Vec3> out;
-    instance.bodyNumber = 0;
-    for (int part = 0; part < instance.header().bodyPartCount; ++part) {
-        selectSubModel(instance, part);
-        const SubModelRecord& sub = *instance.currentSubModel;
-        for (int v = 0; v < sub.vertexCount; ++v) {
-            const auto& p = *recordAt<PackedVec3>(instance.modelData, sub.vertexOffset, v);
-            Vec3 posed;
-            transformPoint({p.x, p.y, p.z},
-                           boneTransforms[instance.modelData[sub.vertexBoneOffset + v]], posed);
-            out.push_back(posed);
-        }
-    }
-    return out;
+    return posedmodel::pose(path, 0, 0).vertices;
 }
 
 // Every float the model file stores for its bones and controllers is finite.

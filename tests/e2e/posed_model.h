@@ -2,6 +2,7 @@
 // body 0 at a sequence's frame, in model space; and how far apart two such vertex sets lie.
 #pragma once
 
+#include "bone_vertices.h"
 #include "scratch.h"
 
 #include "studio/mesh_prepare.h"
@@ -51,18 +52,7 @@ inline Posed pose(const std::string& path, int sequence, int frame) {
     instance.blendBytes[0] = instance.blendBytes[1] = 0;
     instance.frame = float(frame);
     setupBones(instance);
-    instance.bodyNumber = 0;
-    for (int part = 0; part < instance.header().bodyPartCount; ++part) {
-        selectSubModel(instance, part);
-        const SubModelRecord& sub = *instance.currentSubModel;
-        for (int v = 0; v < sub.vertexCount; ++v) {
-            const auto& p = *recordAt<PackedVec3>(instance.modelData, sub.vertexOffset, v);
-            Vec3 posed;
-            transformPoint({p.x, p.y, p.z},
-                           boneTransforms[instance.modelData[sub.vertexBoneOffset + v]], posed);
-            out.vertices.push_back(posed);
-        }
-    }
+    out.vertices = testsupport::boneVertices(instance);
     return out;
 }
 

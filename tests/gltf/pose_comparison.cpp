@@ -1,6 +1,8 @@
 // Converted model against the glTF reference.
 #include "pose_comparison.h"
 
+#include "bone_vertices.h"
+
 #include "studio/math.h"
 #include "studio/mesh_prepare.h"
 #include "studio/model_files.h"
@@ -31,19 +33,8 @@ std::vector<Point> modelPose(ModelInstance& instance, int sequence, int frame) {
     instance.blendBytes[0] = instance.blendBytes[1] = 0;
     instance.frame = float(frame);
     setupBones(instance);
-    instance.bodyNumber = 0;
     std::vector<Point> out;
-    for (int part = 0; part < instance.header().bodyPartCount; ++part) {
-        selectSubModel(instance, part);
-        const SubModelRecord& sub = *instance.currentSubModel;
-        for (int v = 0; v < sub.vertexCount; ++v) {
-            const auto& p = *recordAt<PackedVec3>(instance.modelData, sub.vertexOffset, v);
-            Vec3 posed;
-            transformPoint({p.x, p.y, p.z},
-                           boneTransforms[instance.modelData[sub.vertexBoneOffset + v]], posed);
-            out.push_back({posed.x, posed.y, posed.z});
-        }
-    }
+    for (const Vec3& v : testsupport::boneVertices(instance)) out.push_back({v.x, v.y, v.z});
     return out;
 }
 
